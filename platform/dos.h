@@ -1,0 +1,177 @@
+#pragma once
+// The DOS services of the emulated PC: drives mapped to host folders, DOS
+// paths, files by handle, directory searches, the environment and program
+// end. Services that take a pointer on a real PC (paths, buffers, the find
+// data) are typed functions here; the register-only ones are also reachable
+// through int 21h. Every function answers as DOS does: 0 for success or a
+// DOS error code.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dos {
+
+// DOS error codes (int 21h AX after carry).
+enum : uint16_t {
+  kOk = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kNotEnoughMemory = 8,
+  kInvalidAccessCode = 12,
+  kInvalidData = 13,
+  kInvalidDrive = 15,
+  kRemoveCurrentDirectory = 16,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kWriteProtected = 19,
+  kNotReady = 21,
+  kGeneralFailure = 31,
+  kSharingViolation = 32,
+  kFileExists = 80,
+  kFailOnInt24 = 83,
+};
+
+// File attributes.
+enum : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// Open modes (AL of function 3Dh): access in bits 0-2, sharing in 4-6
+// (accepted and ignored: every open is shared deny-none).
+enum : uint8_t {
+  kOpenRead = 0,
+  kOpenWrite = 1,
+  kOpenReadWrite = 2,
+};
+
+// Seek origins (AL of function 42h).
+enum : uint8_t { kSeekSet = 0, kSeekCurrent = 1, kSeekEnd = 2 };
+
+using Handle = int16_t;
+
+// The disk transfer area that find first and find next fill, laid out as
+// DOS lays it out: 21 bytes of search state, then the entry found.
+struct FindData {
+  std::array<uint8_t, 21> reserved{};
+  uint8_t attribute = 0;
+  uint16_t time = 0;  // DOS format: hhhhhmmm mmmsssss (seconds / 2)
+  uint16_t date = 0;  // DOS format: yyyyyyym mmmddddd (years since 1980)
+  uint32_t size = 0;
+  std::array<char, 13> name{};  // 8.3, zero-terminated
+};
+
+struct FreeSpace {
+  uint16_t sectors_per_cluster = 0;
+  uint16_t free_clusters = 0;
+  uint16_t bytes_per_sector = 0;
+  uint16_t total_clusters = 0;
+};
+
+// How a site maps its DOS view onto the host; read from the environment
+// (see README) when the machine is made, set directly by tests.
+struct Settings {
+  // Drive letter (A-Z) to an absolute host folder. A: and B: are diskette
+  // drives; a letter not in the map is not a drive.
+  std::map<char, std::string> drives;
+  // LPT1..LPT3: empty (no printer: not ready), a host file to append to, or
+  // "|command" to pipe into a command (for example "|lp").
+  std::array<std::string, 3> printers;
+  // Current drive at start (0 = A).
+  std::optional<uint8_t> start_drive;
+
+  // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3. With
+  // nothing set, C: is the host's root folder.
+  static Settings from_environment();
+};
+
+// ---- Files by handle -------------------------------------------------------
+
+uint16_t open_file(std::string_view path, uint8_t mode, Handle& handle);
+// Function 3Ch: creates the file, or truncates it when it exists.
+uint16_t create_file(std::string_view path, uint16_t attributes, Handle& handle);
+// Function 5Bh: creates the file only when it does not exist (80 otherwise).
+uint16_t create_new_file(std::string_view path, uint16_t attributes, Handle& handle);
+uint16_t close_file(Handle handle);
+// Reads up to `count` bytes; `done` 0 at the end of the file.
+uint16_t read_file(Handle handle, void* buffer, uint32_t count, uint32_t& done);
+// Writes `count` bytes; a full disk gives success with `done` below
+// `count`, as DOS does. A count of 0 sets the file's length to the position.
+uint16_t write_file(Handle handle, const void* buffer, uint32_t count, uint32_t& done);
+uint16_t seek_file(Handle handle, int32_t offset, uint8_t origin, uint32_t& position);
+uint16_t get_file_time(Handle handle, uint16_t& time, uint16_t& date);
+uint16_t set_file_time(Handle handle, uint16_t time, uint16_t date);
+// Device information word (function 4400h): bit 7 set for a device.
+uint16_t device_info(Handle handle, uint16_t& info);
+
+// ---- Names ----------------------------------------------------------------
+
+uint16_t delete_file(std::string_view path);
+uint16_t rename_file(std::string_view from, std::string_view to);
+uint16_t get_attributes(std::string_view path, uint16_t& attributes);
+uint16_t set_attributes(std::string_view path, uint16_t attributes);
+uint16_t find_first(std::string_view pattern, uint16_t attributes, FindData& dta);
+uint16_t find_next(FindData& dta);
+
+// ---- Directories and drives -----------------------------------------------
+
+uint16_t make_directory(std::string_view path);
+uint16_t remove_directory(std::string_view path);
+uint16_t change_directory(std::string_view path);
+// Function 47h: the current directory of a drive (0 = current, 1 = A),
+// without the drive and the leading backslash ("" at the root).
+uint16_t current_directory(uint8_t drive, std::string& directory);
+// Function 19h: the current drive, 0 = A.
+uint8_t current_drive();
+// Function 0Eh: selects a drive (0 = A) when it exists; returns the number
+// of drive letters (26).
+uint8_t select_drive(uint8_t drive);
+// Function 36h: drive 0 = current, 1 = A. Fails with kInvalidDrive.
+uint16_t free_space(uint8_t drive, FreeSpace& space);
+// Function 60h: the fully qualified upper-case form of a path
+// ("C:\DIR\FILE.EXT"). Fails for a bad drive or a bad name.
+uint16_t canonical_path(std::string_view path, std::string& canonical);
+
+bool drive_exists(char letter);
+bool is_diskette_drive(char letter);
+// The host folder that a drive maps to, if any.
+std::optional<std::string> drive_root(char letter);
+
+// The host path of an existing DOS file or directory, or of the one a
+// create would make.
+std::optional<std::string> host_path(std::string_view dos_path);
+// The DOS form of a host path inside a mapped drive whose every component
+// the DOS view shows; none otherwise.
+std::optional<std::string> dos_path_from_host(std::string_view host_path);
+
+// ---- Environment ------------------------------------------------------------
+
+// Values in DOS form: KVEXE, KVDAT, TMP, COMSPEC and PATH given as host
+// paths are shown as DOS paths (PATH entries one by one, those outside every
+// drive dropped).
+std::optional<std::string> get_env(std::string_view name);
+void set_env(std::string_view name, std::string_view value);
+void unset_env(std::string_view name);
+std::vector<std::pair<std::string, std::string>> environment();
+
+// ---- Program end ------------------------------------------------------------
+
+// Ends the running program with an exit code (function 4Ch): shows the
+// screen one last time, restores the terminal and throws pc::ProgramExit.
+[[noreturn]] void terminate(int code);
+
+}  // namespace dos

@@ -1,0 +1,509 @@
+#include "platform/machine.h"
+
+#include <cstring>
+
+#include "platform/bios_data.h"
+#include "platform/dos.h"
+#include "platform/dos_kernel.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t kStubBase = 0xE000;      // F000:E000 + n: one stub byte per vector
+constexpr uint16_t kBiosDummyIret = 0xFF53;  // where the BIOS points int 1Bh
+constexpr uint8_t kOpIret = 0xCF;
+constexpr uint8_t kOpServiceStub = 0xF4;
+
+// Conventional memory as a small DOS 5 system leaves it: DOS below the
+// program's PSP, the program's own block, the rest free up to 640 KB.
+constexpr uint16_t kPspSegment = 0x0700;
+constexpr uint16_t kOwnBlockParagraphs = 0x1900;
+constexpr uint16_t kFreeStart = kPspSegment + kOwnBlockParagraphs;
+
+bool builtin_number(uint8_t n) {
+  switch (n) {
+    case 0x00:  // divide error: used by the shell to read segment registers; a no-op here
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x15: case 0x16: case 0x17:
+    case 0x1A: case 0x21: case 0x23: case 0x24: case 0x2F: case 0x67:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::unique_ptr<Machine>& current_machine() {
+  static std::unique_ptr<Machine> m;
+  return m;
+}
+
+}  // namespace
+
+Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock)
+    : profile(std::move(p)),
+      clock_(std::move(clock)),
+      console_(std::make_unique<HostConsole>()) {
+  init_memory();
+  dos_ = std::make_unique<dos::Kernel>(*this, dos::Settings::from_environment());
+  memory.set_tick_read_hook([this](uint32_t) { update_ticks(); });
+}
+
+Machine::~Machine() = default;
+
+void Machine::set_clock(std::unique_ptr<Clock> clock) {
+  clock_ = std::move(clock);
+  last_tick_refresh_us_ = 0;
+  update_ticks();
+}
+
+void Machine::set_console(std::unique_ptr<HostConsole> console) {
+  console_ = console ? std::move(console) : std::make_unique<HostConsole>();
+}
+
+void Machine::set_dos_settings(const dos::Settings& settings) {
+  dos_ = std::make_unique<dos::Kernel>(*this, settings);
+}
+
+void Machine::set_mouse_present(bool present) {
+  mouse.installed = present;
+  if (present) mouse.reset();
+  memory.write8(linear_address(make_far(kRomSegment, kStubBase + 0x33)),
+                present ? kOpServiceStub : kOpIret);
+}
+
+void Machine::init_memory() {
+  active_adapter_ = profile.adapter;
+  // Interrupt vectors: every vector points at its stub in the ROM segment.
+  // A stub holds IRET unless the layer serves that interrupt.
+  for (int n = 0; n < 256; ++n) {
+    uint8_t number = static_cast<uint8_t>(n);
+    memory.write8(linear_address(make_far(kRomSegment, static_cast<uint16_t>(kStubBase + n))),
+                  builtin_number(number) ? kOpServiceStub : kOpIret);
+    set_vector(number, default_vector(number));
+  }
+  memory.write8(linear_address(make_far(kRomSegment, kBiosDummyIret)), kOpIret);
+  memory.write8(linear_address(make_far(kRomSegment, kStubBase + 0x33)),
+                mouse.installed ? kOpServiceStub : kOpIret);
+
+  // Equipment word.
+  uint16_t equipment = 0;
+  if (profile.diskettes > 0) equipment |= 0x0001 | static_cast<uint16_t>(((profile.diskettes - 1) & 3) << 6);
+  if (profile.coprocessor) equipment |= 0x0002;
+  Adapter a = profile.adapter;
+  if (is_ega(a) || is_vga_class(a)) {
+    // An adapter with its own BIOS: initial video bits 00b.
+  } else if (is_mono_adapter(a)) {
+    equipment |= 0x0030;
+  } else if (a == Adapter::CGA) {
+    equipment |= 0x0020;
+  }
+  equipment |= static_cast<uint16_t>((profile.serial_ports & 7) << 9);
+  if (profile.game_port) equipment |= 0x1000;
+  equipment |= static_cast<uint16_t>((profile.printers & 3) << 14);
+  memory.write16(bda::kEquipment, equipment);
+  memory.write16(bda::kMemoryKb, profile.conventional_kb);
+
+  // Keyboard ring.
+  memory.write16(bda::kKeyboardStart, 0x001E);
+  memory.write16(bda::kKeyboardEnd, 0x003E);
+  memory.write16(bda::kKeyboardHead, 0x001E);
+  memory.write16(bda::kKeyboardTail, 0x001E);
+  memory.write8(bda::kShiftFlags, 0);
+
+  // ROM date and model bytes.
+  for (size_t i = 0; i < 8; ++i) {
+    char c = i < profile.rom_date.size() ? profile.rom_date[i] : ' ';
+    memory.write8(bda::kRomDate + static_cast<uint32_t>(i), static_cast<uint8_t>(c));
+  }
+  memory.write8(bda::kModelByte, profile.model_byte);
+
+  // The program's memory control block and PSP.
+  uint32_t mcb = static_cast<uint32_t>(kPspSegment - 1) * 16;
+  memory.write8(mcb, 'Z');
+  memory.write16(mcb + 1, kPspSegment);
+  memory.write16(mcb + 3, kOwnBlockParagraphs);
+  memory.write16(static_cast<uint32_t>(kPspSegment) * 16 + 2, 0xA000);  // top of memory
+
+  // Video: text mode 7 on a monochrome adapter, else 3.
+  init_video_bda(is_mono_adapter(a) && !is_ega(a) && !is_vga_class(a) ? 7 : 3);
+  update_ticks();
+}
+
+FarPtr Machine::vector(uint8_t number) const {
+  uint32_t at = static_cast<uint32_t>(number) * 4;
+  return make_far(memory.read16(at + 2), memory.read16(at));
+}
+
+void Machine::set_vector(uint8_t number, FarPtr address) {
+  uint32_t at = static_cast<uint32_t>(number) * 4;
+  memory.write16(at, far_offset(address));
+  memory.write16(at + 2, far_segment(address));
+}
+
+FarPtr Machine::default_vector(uint8_t number) const {
+  if (number == 0x1B) return make_far(kRomSegment, kBiosDummyIret);
+  return make_far(kRomSegment, static_cast<uint16_t>(kStubBase + number));
+}
+
+FarPtr Machine::register_host_handler(HostHandler handler) {
+  uint16_t offset = static_cast<uint16_t>(host_handlers_.size() * 4);
+  host_handlers_.push_back(std::move(handler));
+  FarPtr at = make_far(kHostHandlerSegment, offset);
+  // The stub bytes a program may read or patch: a far jump opcode, so the
+  // first bytes are never taken for an IRET.
+  memory.write8(linear_address(at), 0xEA);
+  memory.write8(linear_address(at) + 1, 0x00);
+  return at;
+}
+
+bool Machine::invoke(FarPtr address, uint8_t number, Registers& r) {
+  if (far_segment(address) == kHostHandlerSegment && far_offset(address) % 4 == 0) {
+    size_t index = far_offset(address) / 4;
+    if (index < host_handlers_.size()) {
+      host_handlers_[index](r);
+      return true;
+    }
+  }
+  if (address == default_vector(number)) {
+    uint8_t stub = memory.read8(linear_address(address));
+    if (stub == kOpIret) return number == 0x1B || number == 0x33;  // an IRET returns at once
+    return builtin_service(number, r);
+  }
+  // A vector pointing at an IRET returns at once; anything else is code the
+  // layer cannot run.
+  return memory.read8(linear_address(address)) == kOpIret;
+}
+
+bool Machine::interrupt(uint8_t number, Registers& r) { return invoke(vector(number), number, r); }
+
+bool Machine::builtin_service(uint8_t number, Registers& r) {
+  switch (number) {
+    case 0x00: return true;
+    case 0x10: return bios_video(r);
+    case 0x11: r.ax = memory.read16(bda::kEquipment); return true;
+    case 0x12: r.ax = memory.read16(bda::kMemoryKb); return true;
+    case 0x13: return bios_disk(r);
+    case 0x15: return bios_system(r);
+    case 0x16: return bios_keyboard(r);
+    case 0x17: return bios_printer(r);
+    case 0x1A: return bios_time(r);
+    case 0x21: return dos_services(r);
+    case 0x23: return true;  // DOS's Ctrl-C default: the break is handled by the host terminal
+    case 0x24:
+      // DOS's own critical-error handler would ask Abort, Retry, Ignore,
+      // Fail. Nothing prompts here: the call fails.
+      r.set_al(3);
+      return true;
+    case 0x2F: return multiplex(r);
+    case 0x33:
+      if (!mouse.installed) return true;
+      mouse.service(r);
+      return true;
+    case 0x67:
+      r.set_ah(0x84);  // no expanded-memory manager: function not defined
+      return true;
+    default: return false;
+  }
+}
+
+uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t error) {
+  Registers r;
+  r.ax = static_cast<uint16_t>((info << 8) | drive);
+  r.di = error;
+  r.carry = false;
+  interrupt(0x24, r);
+  // A handler that sets the carry flag returns straight into the program
+  // with its AX as the failing call's error.
+  if (r.carry) return r.ax;
+  switch (r.al()) {
+    case 0: return dos::kOk;  // ignore: the call pretends to succeed
+    case 2: dos::terminate(2);
+    case 3:
+      // Fail. Without a handler of the program's own, the call reports the
+      // error DOS maps the critical error to (19 write-protected ... 31).
+      if (vector(0x24) == default_vector(0x24)) return static_cast<uint16_t>(19 + (error & 0x0F));
+      return dos::kFailOnInt24;
+    default: return static_cast<uint16_t>(19 + (error & 0x0F));  // retry is not offered
+  }
+}
+
+void Machine::set_multiplex_handler(uint8_t ah, MultiplexHandler handler) {
+  if (handler) {
+    multiplex_handlers_[ah] = std::move(handler);
+  } else {
+    multiplex_handlers_.erase(ah);
+  }
+}
+
+bool Machine::multiplex(Registers& r) {
+  if (r.ax == 0x1680) {
+    // Release the time slice: an idle program waits here for input.
+    wait_for_input(20);
+    r.set_al(0);
+    return true;
+  }
+  auto it = multiplex_handlers_.find(r.ah());
+  if (it != multiplex_handlers_.end() && it->second(r)) return true;
+  // Nothing installed for this AH: an install check answers AL = 0.
+  return true;
+}
+
+bool Machine::wait_for_input(int timeout_ms) {
+  console_->present(*this);
+  bool alive = console_->pump(*this, timeout_ms);
+  update_ticks();
+  return alive;
+}
+
+// ---- Keyboard ring ------------------------------------------------------------
+
+bool Machine::push_key(uint16_t key_word) {
+  uint16_t start = memory.read16(bda::kKeyboardStart);
+  uint16_t end = memory.read16(bda::kKeyboardEnd);
+  uint16_t head = memory.read16(bda::kKeyboardHead);
+  uint16_t tail = memory.read16(bda::kKeyboardTail);
+  uint16_t next = static_cast<uint16_t>(tail + 2);
+  if (next >= end) next = start;
+  if (next == head) return false;
+  memory.write16(0x400u + tail, key_word);
+  memory.write16(bda::kKeyboardTail, next);
+  return true;
+}
+
+std::optional<uint16_t> Machine::peek_key() const {
+  uint16_t head = memory.read16(bda::kKeyboardHead);
+  uint16_t tail = memory.read16(bda::kKeyboardTail);
+  if (head == tail) return std::nullopt;
+  return memory.read16(0x400u + head);
+}
+
+std::optional<uint16_t> Machine::pop_key() {
+  auto key = peek_key();
+  if (!key) return key;
+  uint16_t start = memory.read16(bda::kKeyboardStart);
+  uint16_t end = memory.read16(bda::kKeyboardEnd);
+  uint16_t next = static_cast<uint16_t>(memory.read16(bda::kKeyboardHead) + 2);
+  if (next >= end) next = start;
+  memory.write16(bda::kKeyboardHead, next);
+  return key;
+}
+
+void Machine::flush_keys() { memory.write16(bda::kKeyboardHead, memory.read16(bda::kKeyboardTail)); }
+
+size_t Machine::keys_waiting() const {
+  uint16_t start = memory.read16(bda::kKeyboardStart);
+  uint16_t end = memory.read16(bda::kKeyboardEnd);
+  uint16_t head = memory.read16(bda::kKeyboardHead);
+  uint16_t tail = memory.read16(bda::kKeyboardTail);
+  int n = tail >= head ? tail - head : (end - start) - (head - tail);
+  return static_cast<size_t>(n / 2);
+}
+
+bool Machine::bios_keyboard(Registers& r) {
+  switch (r.ah()) {
+    case 0x00:
+    case 0x10: {
+      while (!peek_key()) {
+        if (!wait_for_input(50)) throw InputClosed{};
+      }
+      r.ax = *pop_key();
+      return true;
+    }
+    case 0x01:
+    case 0x11: {
+      if (!peek_key()) console_->pump(*this, 0);
+      auto key = peek_key();
+      r.zero = !key;
+      if (key) r.ax = *key;
+      return true;
+    }
+    case 0x02:
+      r.set_al(memory.read8(bda::kShiftFlags));
+      return true;
+    case 0x12:
+      r.set_al(memory.read8(bda::kShiftFlags));
+      r.set_ah(memory.read8(bda::kShiftFlags2));
+      return true;
+    case 0x05:
+      r.set_al(push_key(r.cx) ? 0 : 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Time ---------------------------------------------------------------------
+
+void Machine::update_ticks() {
+  ClockReading now = clock_->now();
+  uint64_t hundredths = ((now.hour * 60u + now.minute) * 60u + now.second) * 100u + now.hundredths;
+  uint32_t ticks = static_cast<uint32_t>(hundredths * bda::kTicksPerDay / 8640000u);
+  uint32_t previous = memory.bytes()[bda::kTicks] | (memory.bytes()[bda::kTicks + 1] << 8) |
+                      (memory.bytes()[bda::kTicks + 2] << 16) |
+                      (static_cast<uint32_t>(memory.bytes()[bda::kTicks + 3]) << 24);
+  if (ticks < previous && last_tick_refresh_us_ != 0) memory.write8(bda::kMidnight, 1);
+  memory.write32(bda::kTicks, ticks);
+  last_tick_refresh_us_ = now.monotonic_us + 1;
+}
+
+namespace {
+uint8_t to_bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
+}  // namespace
+
+bool Machine::bios_time(Registers& r) {
+  switch (r.ah()) {
+    case 0x00: {
+      update_ticks();
+      uint32_t ticks = memory.read32(bda::kTicks);
+      r.cx = static_cast<uint16_t>(ticks >> 16);
+      r.dx = static_cast<uint16_t>(ticks);
+      r.set_al(memory.read8(bda::kMidnight));
+      memory.write8(bda::kMidnight, 0);
+      return true;
+    }
+    case 0x02: {
+      ClockReading now = clock_->now();
+      r.set_ch(to_bcd(now.hour));
+      r.set_cl(to_bcd(now.minute));
+      r.set_dh(to_bcd(now.second));
+      r.set_dl(0);
+      r.carry = false;
+      return true;
+    }
+    case 0x04: {
+      ClockReading now = clock_->now();
+      r.set_ch(to_bcd(now.year / 100));
+      r.set_cl(to_bcd(now.year % 100));
+      r.set_dh(to_bcd(now.month));
+      r.set_dl(to_bcd(now.day));
+      r.carry = false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- System services (int 15h) and printers (int 17h) --------------------------
+
+bool Machine::bios_system(Registers& r) {
+  switch (r.ah()) {
+    case 0x88:
+      r.ax = profile.extended_kb;
+      r.carry = false;
+      return true;
+    default:
+      r.set_ah(0x86);  // function not supported
+      r.carry = true;
+      return true;
+  }
+}
+
+bool Machine::bios_printer(Registers& r) {
+  uint16_t port = r.dx;
+  if (port > 2 || port >= profile.printers) {
+    r.set_ah(0x00);
+    return true;
+  }
+  switch (r.ah()) {
+    case 0x00:
+      r.set_ah(dos_->printer_write(port, r.al()) ? 0x90 : 0x29);
+      return true;
+    case 0x01:
+    case 0x02:
+      // Ready: not busy and selected. Without a printer behind the port:
+      // time-out, I/O error and out of paper.
+      r.set_ah(dos_->printer_configured(port) ? 0x90 : 0x29);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Machine::bios_disk(Registers& r) {
+  uint8_t drive = r.dl();
+  switch (r.ah()) {
+    case 0x00:
+    case 0x02:
+    case 0x04: {
+      if (drive >= 0x80) {
+        // Hard disks answer; the system never reads them through the BIOS.
+        r.set_ah(0);
+        r.carry = false;
+        return true;
+      }
+      dos::MediaState state = drive < 2 ? dos_->diskette_media(static_cast<char>('A' + drive))
+                                         : dos::MediaState::Absent;
+      if (state == dos::MediaState::Ready) {
+        uint8_t count = r.ah() == 0x00 ? 0 : r.al();
+        r.ax = count;
+        r.carry = false;
+      } else if (state == dos::MediaState::Unreadable) {
+        r.ax = 0x0400;  // sector not found
+        r.carry = true;
+      } else {
+        r.ax = 0x8000;  // time-out: no diskette in the drive
+        r.carry = true;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- Conventional memory ------------------------------------------------------------
+
+uint16_t Machine::allocate_paragraphs(uint16_t paragraphs, uint16_t& largest_free) {
+  // First fit over the free gaps between blocks.
+  uint32_t at = kFreeStart;
+  uint32_t best = 0;
+  for (auto [segment, size] : memory_blocks_) {
+    uint32_t gap = segment > at ? segment - at : 0;
+    if (gap >= paragraphs && paragraphs > 0) {
+      memory_blocks_[static_cast<uint16_t>(at)] = paragraphs;
+      return static_cast<uint16_t>(at);
+    }
+    best = std::max(best, gap);
+    at = static_cast<uint32_t>(segment) + size;
+  }
+  uint32_t gap = 0xA000 > at ? 0xA000 - at : 0;
+  if (gap >= paragraphs && paragraphs > 0) {
+    memory_blocks_[static_cast<uint16_t>(at)] = paragraphs;
+    return static_cast<uint16_t>(at);
+  }
+  best = std::max(best, gap);
+  largest_free = static_cast<uint16_t>(best);
+  return 0;
+}
+
+bool Machine::free_paragraphs(uint16_t segment) { return memory_blocks_.erase(segment) == 1; }
+
+bool Machine::resize_paragraphs(uint16_t segment, uint16_t paragraphs, uint16_t& largest_free) {
+  auto it = memory_blocks_.find(segment);
+  if (it == memory_blocks_.end()) return false;
+  auto next = std::next(it);
+  uint32_t limit = next == memory_blocks_.end() ? 0xA000 : next->first;
+  uint32_t room = limit - segment;
+  if (paragraphs > room) {
+    largest_free = static_cast<uint16_t>(room);
+    return false;
+  }
+  it->second = paragraphs;
+  return true;
+}
+
+// ---- The machine of this process ------------------------------------------------------
+
+Machine& machine() {
+  auto& m = current_machine();
+  if (!m) m = std::make_unique<Machine>();
+  return *m;
+}
+
+Machine& install_machine(std::unique_ptr<Machine> m) {
+  current_machine() = std::move(m);
+  return machine();
+}
+
+}  // namespace pc

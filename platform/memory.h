@@ -1,0 +1,70 @@
+#pragma once
+// The real-mode address space of the emulated PC: 1 MiB of bytes addressed
+// by segment:offset far pointers.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace pc {
+
+// A far address as the system keeps it: segment in the high word, offset in
+// the low word.
+using FarPtr = uint32_t;
+
+constexpr FarPtr make_far(uint16_t segment, uint16_t offset) {
+  return (static_cast<uint32_t>(segment) << 16) | offset;
+}
+constexpr uint16_t far_segment(FarPtr p) { return static_cast<uint16_t>(p >> 16); }
+constexpr uint16_t far_offset(FarPtr p) { return static_cast<uint16_t>(p & 0xFFFF); }
+
+// Linear address of a far pointer; wraps at 1 MiB as an 8086 does.
+constexpr uint32_t linear_address(FarPtr p) {
+  return (static_cast<uint32_t>(far_segment(p)) * 16 + far_offset(p)) & 0xFFFFF;
+}
+
+class Memory {
+ public:
+  static constexpr uint32_t kSize = 0x100000;
+
+  Memory() { bytes_.fill(0); }
+
+  uint8_t read8(uint32_t linear) const {
+    linear &= kSize - 1;
+    if (read_hook_ && linear - kHookStart < kHookLength) read_hook_(linear);
+    return bytes_[linear];
+  }
+  uint16_t read16(uint32_t linear) const {
+    return static_cast<uint16_t>(read8(linear) | (read8(linear + 1) << 8));
+  }
+  uint32_t read32(uint32_t linear) const {
+    return read16(linear) | (static_cast<uint32_t>(read16(linear + 2)) << 16);
+  }
+  void write8(uint32_t linear, uint8_t value) { bytes_[linear & (kSize - 1)] = value; }
+  void write16(uint32_t linear, uint16_t value) {
+    write8(linear, static_cast<uint8_t>(value));
+    write8(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
+  void write32(uint32_t linear, uint32_t value) {
+    write16(linear, static_cast<uint16_t>(value));
+    write16(linear + 2, static_cast<uint16_t>(value >> 16));
+  }
+
+  // Raw access for bulk copies (video memory, save buffers). Callers stay
+  // inside the 1 MiB.
+  std::span<uint8_t, kSize> bytes() { return bytes_; }
+  std::span<const uint8_t, kSize> bytes() const { return bytes_; }
+
+  // Called before a read of the BIOS tick count (0040:006C..0040:0070), so
+  // that a program polling it sees the clock move.
+  void set_tick_read_hook(std::function<void(uint32_t)> hook) { read_hook_ = std::move(hook); }
+
+ private:
+  static constexpr uint32_t kHookStart = 0x46C;
+  static constexpr uint32_t kHookLength = 5;
+  std::array<uint8_t, kSize> bytes_;
+  std::function<void(uint32_t)> read_hook_;
+};
+
+}  // namespace pc
