@@ -314,7 +314,9 @@ bool Machine::bios_keyboard(Registers& r) {
       if (!peek_key()) console_->pump(*this, 0);
       auto key = peek_key();
       r.zero = !key;
-      if (key) r.ax = *key;
+      // AX is 0 with no key waiting, so callers that cannot see the zero
+      // flag (a register block has none) can tell.
+      r.ax = key ? *key : 0;
       return true;
     }
     case 0x02:
