@@ -18,6 +18,8 @@ std::uint16_t crc16(std::span<const std::uint8_t> buffer) {
   // Below a few dozen bytes the set-up of the folding costs more than it
   // saves.
   static const bool folding = crc16_paths::folding_supported();
+  static const bool wide = crc16_paths::wide_folding_supported();
+  if (wide && buffer.size() >= 256) return crc16_paths::crc16_folded_wide(buffer);
   if (folding && buffer.size() >= 64) return crc16_paths::crc16_folded(buffer);
   return crc16_paths::crc16_sliced(buffer);
 }

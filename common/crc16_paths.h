@@ -17,4 +17,12 @@ bool folding_supported();
 // last bytes with the tables. Only to be called when folding_supported().
 std::uint16_t crc16_folded(std::span<const std::uint8_t> buffer);
 
+// True when the processor also multiplies two pairs at once (256-bit
+// carry-less multiply).
+bool wide_folding_supported();
+
+// The same with 256-bit registers, 128 bytes per step. Only to be called
+// when wide_folding_supported().
+std::uint16_t crc16_folded_wide(std::span<const std::uint8_t> buffer);
+
 }  // namespace kv::crc16_paths

@@ -48,18 +48,21 @@ TEST(Crc16, KnownCheckValuesFromEveryForm) {
     if (paths::folding_supported()) {
       EXPECT_EQ(paths::crc16_folded(bytes_of(c.text)), c.expected);
     }
+    if (paths::wide_folding_supported()) {
+      EXPECT_EQ(paths::crc16_folded_wide(bytes_of(c.text)), c.expected);
+    }
   }
 }
 
 // Every length up to a few hundred bytes crosses each boundary of the fast
-// forms (8-byte slices, 16-byte folds, 64-byte lanes, the table tail), at
-// every alignment of the start.
+// forms (8-byte slices, 16-byte folds, 64- and 128-byte steps, the table
+// tail), at several alignments of the start.
 TEST(Crc16, FastFormsMatchTheBitwiseRoutineOnRandomBuffers) {
   std::mt19937 rng(20240611);
   std::vector<std::uint8_t> data(70000 + 16);
   for (auto& b : data) b = static_cast<std::uint8_t>(rng());
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (std::size_t n = 0; n <= 600; ++n) lengths.push_back(n);
   for (std::size_t n : {1023u, 1024u, 1025u, 10239u, 10240u, 65535u, 65536u, 70000u}) lengths.push_back(n);
 
   for (std::size_t offset : {0u, 1u, 7u, 13u}) {
@@ -72,6 +75,9 @@ TEST(Crc16, FastFormsMatchTheBitwiseRoutineOnRandomBuffers) {
       if (paths::folding_supported()) {
         ASSERT_EQ(paths::crc16_folded(buffer), expected);
       }
+      if (paths::wide_folding_supported()) {
+        ASSERT_EQ(paths::crc16_folded_wide(buffer), expected);
+      }
     }
   }
 }
@@ -80,10 +86,17 @@ TEST(Crc16, FastFormsMatchTheBitwiseRoutineOnRandomBuffers) {
 // where a fold constant off by one bit would show.
 TEST(Crc16, FastFormsMatchOnUniformBlocks) {
   for (std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x80}}) {
-    for (std::size_t n : {64u, 127u, 128u, 1024u, 10240u}) {
+    for (std::size_t n : {64u, 127u, 128u, 256u, 383u, 1024u, 10240u}) {
       const std::vector<std::uint8_t> data(n, fill);
       SCOPED_TRACE("fill " + std::to_string(fill) + " length " + std::to_string(n));
       EXPECT_EQ(crc16(data), bitwise(data));
+      EXPECT_EQ(paths::crc16_sliced(data), bitwise(data));
+      if (paths::folding_supported()) {
+        EXPECT_EQ(paths::crc16_folded(data), bitwise(data));
+      }
+      if (paths::wide_folding_supported()) {
+        EXPECT_EQ(paths::crc16_folded_wide(data), bitwise(data));
+      }
     }
   }
 }

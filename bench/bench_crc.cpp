@@ -1,0 +1,152 @@
+// Throughput of the CRC-16 check values over a 100 MB file, against just
+// reading the file. The file statistics take one CRC per 10,240-byte
+// block, so the benchmarks do the same; the file is read either one block
+// per read or twenty blocks per read (the argument, in bytes).
+// Goal: reading with the CRC within 1.5 times `cat file > /dev/null`
+// (the x_cat column).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "common/crc16.h"
+#include "common/crc16_paths.h"
+
+namespace {
+
+constexpr std::size_t FILE_SIZE = 100u * 1024 * 1024;
+constexpr std::size_t BLOCK = 10240;
+
+struct CrcData {
+  std::filesystem::path file;
+  std::vector<std::uint8_t> bytes;
+  double cat_seconds = -1;
+
+  CrcData() : file(kvbench::temp_folder() / "PROGRAM.EXE"), bytes(FILE_SIZE) {
+    std::mt19937_64 rng(1);
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+      const std::uint64_t v = rng();
+      for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    }
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    cat_seconds = kvbench::time_command(kvbench::command({"cat ", kvbench::quoted(file), " > /dev/null"}));
+  }
+};
+
+CrcData& data() {
+  static CrcData d;
+  return d;
+}
+
+template <typename Crc>
+std::uint16_t blocks_of_memory(std::span<const std::uint8_t> bytes, Crc crc) {
+  std::uint16_t all = 0;
+  for (std::size_t i = 0; i < bytes.size(); i += BLOCK) {
+    all ^= crc(std::span<const std::uint8_t>(bytes.data() + i, std::min(BLOCK, bytes.size() - i)));
+  }
+  return all;
+}
+
+// Reads the file `piece` bytes (a multiple of a block) per read; with
+// `crc` also takes each block's CRC.
+std::uint16_t read_file(const std::filesystem::path& file, std::size_t piece, bool crc) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return 0;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  std::vector<std::uint8_t> buffer(piece);
+  std::uint16_t all = 0;
+  for (;;) {
+    const std::size_t n = std::fread(buffer.data(), 1, piece, f);
+    if (n == 0) break;
+    if (crc) all ^= blocks_of_memory(std::span<const std::uint8_t>(buffer.data(), n), kv::crc16);
+  }
+  std::fclose(f);
+  return all;
+}
+
+void report_against_cat(benchmark::State& state, double seconds, std::size_t runs) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(runs * FILE_SIZE));
+  if (data().cat_seconds > 0 && runs > 0) state.counters["x_cat"] = seconds / runs / data().cat_seconds;
+}
+
+void BM_Crc16Memory(benchmark::State& state) {
+  const auto& bytes = data().bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(blocks_of_memory(bytes, kv::crc16));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_SIZE));
+}
+BENCHMARK(BM_Crc16Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Crc16FoldedMemory(benchmark::State& state) {
+  if (!kv::crc16_paths::folding_supported()) {
+    state.SkipWithError("no carry-less multiply");
+    return;
+  }
+  const auto& bytes = data().bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(blocks_of_memory(bytes, kv::crc16_paths::crc16_folded));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_SIZE));
+}
+BENCHMARK(BM_Crc16FoldedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Crc16SlicedMemory(benchmark::State& state) {
+  const auto& bytes = data().bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(blocks_of_memory(bytes, kv::crc16_paths::crc16_sliced));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_SIZE));
+}
+BENCHMARK(BM_Crc16SlicedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bitwise routine over the first 10 MB only, for scale.
+void BM_Crc16BitwiseMemory(benchmark::State& state) {
+  const std::span<const std::uint8_t> part(data().bytes.data(), FILE_SIZE / 10);
+  for (auto _ : state) {
+    std::uint16_t reg = 0;
+    for (std::uint8_t b : part) reg = kv::crc16_update(reg, b);
+    benchmark::DoNotOptimize(reg);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * part.size()));
+}
+BENCHMARK(BM_Crc16BitwiseMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatToDevNull(benchmark::State& state) {
+  data();  // made before the clock runs
+  const std::string command = kvbench::command({"cat ", kvbench::quoted(data().file), " > /dev/null"});
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report_against_cat(state, seconds, state.iterations());
+}
+BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadFile(benchmark::State& state) {
+  data();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(read_file(data().file, static_cast<std::size_t>(state.range(0)), false));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report_against_cat(state, seconds, state.iterations());
+}
+BENCHMARK(BM_ReadFile)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadFileAndCrc16(benchmark::State& state) {
+  const std::uint16_t expected = blocks_of_memory(data().bytes, kv::crc16);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (read_file(data().file, static_cast<std::size_t>(state.range(0)), true) != expected) state.SkipWithError("CRC differs from the memory run");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report_against_cat(state, seconds, state.iterations());
+}
+BENCHMARK(BM_ReadFileAndCrc16)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
