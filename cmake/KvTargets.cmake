@@ -30,7 +30,8 @@ function(kv_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${KV_DEPS} kv_test_support GTest::gtest GTest::gtest_main kv_warnings)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "KV_TEST_FILES=${PROJECT_SOURCE_DIR}/tests/files;KV_BUILD_DIR=${PROJECT_BINARY_DIR}"
-                       DISCOVERY_TIMEOUT 30)
+  # Where the test data and the built programs are, for tests that need them.
+  target_compile_definitions(${name} PRIVATE KV_TEST_FILES="${PROJECT_SOURCE_DIR}/tests/files"
+                             KV_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 30)
 endfunction()

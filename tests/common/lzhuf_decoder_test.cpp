@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,8 +19,7 @@ using kv::LzhufMemorySource;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes read_test_file(const std::string& name) {
-  const char* root = std::getenv("KV_TEST_FILES");
-  std::ifstream in(std::string(root ? root : "tests/files") + "/" + name, std::ios::binary);
+  std::ifstream in(kvtest::test_file(name), std::ios::binary);
   EXPECT_TRUE(in) << name;
   return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,8 +23,7 @@ Bytes read_host_file(const std::string& path) {
 }
 
 Bytes read_test_file(const std::string& name) {
-  const char* root = std::getenv("KV_TEST_FILES");
-  return read_host_file(std::string(root ? root : "tests/files") + "/" + name);
+  return read_host_file(kvtest::test_file(name));
 }
 
 // Expansion result and output of a whole .KV5 image.
