@@ -32,6 +32,11 @@ bool builtin_number(uint8_t n) {
   }
 }
 
+uint64_t next_machine_serial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 std::unique_ptr<Machine>& current_machine() {
   static std::unique_ptr<Machine> m;
   return m;
@@ -41,6 +46,7 @@ std::unique_ptr<Machine>& current_machine() {
 
 Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock)
     : profile(std::move(p)),
+      serial_(next_machine_serial()),
       clock_(std::move(clock)),
       console_(std::make_unique<HostConsole>()) {
   init_memory();

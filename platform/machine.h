@@ -91,6 +91,10 @@ class Machine {
   VideoPorts video_ports;
   SpeakerState speaker;
 
+  // A number no other machine of this process had: state kept about "the"
+  // machine (a handler address it gave out) can tell a fresh one apart.
+  uint64_t serial() const { return serial_; }
+
   Clock& clock() { return *clock_; }
   void set_clock(std::unique_ptr<Clock> clock);
   HostConsole& console() { return *console_; }
@@ -196,6 +200,7 @@ class Machine {
   bool builtin_service(uint8_t number, Registers& r);
   void speaker_changed();
 
+  uint64_t serial_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<HostConsole> console_;
   std::unique_ptr<dos::Kernel> dos_;
