@@ -32,6 +32,11 @@ bool builtin_number(uint8_t n) {
   }
 }
 
+uint64_t next_machine_serial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 std::unique_ptr<Machine>& current_machine() {
   static std::unique_ptr<Machine> m;
   return m;
@@ -41,6 +46,7 @@ std::unique_ptr<Machine>& current_machine() {
 
 Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock)
     : profile(std::move(p)),
+      serial_(next_machine_serial()),
       clock_(std::move(clock)),
       console_(std::make_unique<HostConsole>()) {
   init_memory();
@@ -206,7 +212,8 @@ bool Machine::builtin_service(uint8_t number, Registers& r) {
   }
 }
 
-uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t error) {
+uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t error, bool* ignored) {
+  if (ignored) *ignored = false;
   Registers r;
   r.ax = static_cast<uint16_t>((info << 8) | drive);
   r.di = error;
@@ -216,7 +223,9 @@ uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t erro
   // with its AX as the failing call's error.
   if (r.carry) return r.ax;
   switch (r.al()) {
-    case 0: return dos::kOk;  // ignore: the call pretends to succeed
+    case 0:  // ignore: the call pretends to succeed
+      if (ignored) *ignored = true;
+      return dos::kOk;
     case 2: dos::terminate(2);
     case 3:
       // Fail. Without a handler of the program's own, the call reports the

@@ -20,8 +20,12 @@ int call_interrupt(int number, const RegisterBlock& in, RegisterBlock& out) {
   r.es = in.es != 0 ? in.es : current_es;
   r.ds = in.ds != 0 ? in.ds : kProgramDataSegment;
   r.carry = false;
-  // An interrupt no service answers comes back with the carry flag set.
-  if (!pc::machine().interrupt(static_cast<uint8_t>(number), r)) r.carry = true;
+  // An interrupt no service answers comes back with the carry flag set; so
+  // does a number that is no interrupt at all (the INT instruction takes a
+  // byte), rather than being taken modulo 256.
+  bool served = number >= 0 && number <= 0xFF &&
+                pc::machine().interrupt(static_cast<uint8_t>(number), r);
+  if (!served) r.carry = true;
   current_es = r.es;
 
   out = RegisterBlock{};
