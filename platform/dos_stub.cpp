@@ -11,6 +11,9 @@ MediaState Kernel::diskette_media(char) { return MediaState::Absent; }
 bool Kernel::printer_configured(int) const { return false; }
 bool Kernel::printer_write(int, uint8_t) { return false; }
 Settings Settings::from_environment() { return {}; }
+uint16_t open_file(std::string_view, uint8_t, Handle&) { return kPathNotFound; }
+uint16_t create_new_file(std::string_view, uint16_t, Handle&) { return kPathNotFound; }
+uint16_t delete_file(std::string_view) { return kPathNotFound; }
 uint16_t close_file(Handle) { return kInvalidHandle; }
 uint16_t seek_file(Handle, int32_t, uint8_t, uint32_t&) { return kInvalidHandle; }
 uint16_t get_file_time(Handle, uint16_t&, uint16_t&) { return kInvalidHandle; }
