@@ -83,6 +83,7 @@ TEST(FormatDate, RefusesBadStylesAndDatesWithoutWriting) {
       {1990, 1, 5, 40, -1}, {1990, 1, 5, 0, -1},   {1990, 1, 5, -3, -1},
       {1990, 2, 30, 3, -2}, {1900, 2, 29, 3, -2},  {2000, 13, 1, 3, -2},
       {2000, 1, 0, 3, -2},  {10000, 1, 1, 2, -2},  {500, 1, 1, 2, -2},
+      {100, 1, 1, 2, -2},  // only years below 100 mean 19yy
       {1990, 2, 30, 40, -1},  // the style is judged first
   };
   for (const Refusal& row : table) {
@@ -190,7 +191,7 @@ TEST(Calendar, LeapYearsAndValidation) {
     int year, expected;
   };
   for (const Leap& row : std::vector<Leap>{{1900, 0}, {2000, 1}, {90, 0}, {96, 1}, {0, 0},
-                                           {2004, 1}, {2100, 0}, {9999, 0}, {10000, -1}, {-1, -1}}) {
+                                           {2004, 1}, {2100, 0}, {100, 0}, {9999, 0}, {10000, -1}, {-1, -1}}) {
     EXPECT_EQ(kv::is_leap_year(row.year), row.expected) << "year " << row.year;
   }
   struct Validation {

@@ -121,6 +121,7 @@ TEST(MatchPassword, ForgivesCapsLockButNothingElse) {
       {"abc1", "ABC2", 0},
       {"abc", "ab", 0},
       {"ab", "abc", 0},
+      {"ABc", "ab", 0},          // a prefix, even with the case inverted
       {"", "", 1},
   };
   for (const PasswordCase& row : table) {
