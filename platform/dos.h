@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ enum : uint16_t {
   kWriteProtected = 19,
   kNotReady = 21,
   kGeneralFailure = 31,
+  kDiskFull = 39,  // reported by the run-time library only: DOS itself writes short
   kSharingViolation = 32,
   kFileExists = 80,
   kFailOnInt24 = 83,
@@ -91,12 +93,21 @@ struct Settings {
   // LPT1..LPT3: empty (no printer: not ready), a host file to append to, or
   // "|command" to pipe into a command (for example "|lp").
   std::array<std::string, 3> printers;
-  // Current drive at start (0 = A).
+  // Current drive at start (0 = A). Unset: C: when mapped, else the first
+  // mapped hard drive.
   std::optional<uint8_t> start_drive;
+  // The host environment the DOS environment is built from, and the host
+  // folder that gives the start directory; unset: this process's own.
+  std::optional<std::vector<std::pair<std::string, std::string>>> host_environment;
+  std::optional<std::string> host_working_directory;
 
   // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3. With
   // nothing set, C: is the host's root folder.
   static Settings from_environment();
+  // The same from a lookup of variables; relative host paths are taken
+  // from `working_directory`.
+  static Settings from_values(const std::function<std::optional<std::string>(const char*)>& lookup,
+                              const std::string& working_directory);
 };
 
 // ---- Files by handle -------------------------------------------------------
@@ -117,6 +128,9 @@ uint16_t get_file_time(Handle handle, uint16_t& time, uint16_t& date);
 uint16_t set_file_time(Handle handle, uint16_t time, uint16_t date);
 // Device information word (function 4400h): bit 7 set for a device.
 uint16_t device_info(Handle handle, uint16_t& info);
+// Function 68h: commits a handle. Writes reach the host at once; for a
+// printer it ends the print job (a printer command gets its end of input).
+uint16_t commit_file(Handle handle);
 
 // ---- Names ----------------------------------------------------------------
 

@@ -206,7 +206,8 @@ bool Machine::builtin_service(uint8_t number, Registers& r) {
   }
 }
 
-uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t error) {
+uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t error, bool* ignored) {
+  if (ignored) *ignored = false;
   Registers r;
   r.ax = static_cast<uint16_t>((info << 8) | drive);
   r.di = error;
@@ -216,7 +217,9 @@ uint16_t Machine::raise_critical_error(uint8_t info, uint8_t drive, uint8_t erro
   // with its AX as the failing call's error.
   if (r.carry) return r.ax;
   switch (r.al()) {
-    case 0: return dos::kOk;  // ignore: the call pretends to succeed
+    case 0:  // ignore: the call pretends to succeed
+      if (ignored) *ignored = true;
+      return dos::kOk;
     case 2: dos::terminate(2);
     case 3:
       // Fail. Without a handler of the program's own, the call reports the

@@ -118,8 +118,10 @@ class Machine {
   // Raises the DOS critical-error interrupt for a failing disk or device
   // operation. `info` is AH as DOS passes it (bit 7 set: not a disk error),
   // `error` the low byte of DI (0 write-protected ... 0Ch general failure).
-  // Returns the DOS error the failing call reports to its caller.
-  uint16_t raise_critical_error(uint8_t info, uint8_t drive, uint8_t error);
+  // Returns the DOS error the failing call reports to its caller; 0 when
+  // the handler chose Ignore, which `ignored` (when given) tells apart from
+  // a handler that failed the call with AX = 0.
+  uint16_t raise_critical_error(uint8_t info, uint8_t drive, uint8_t error, bool* ignored = nullptr);
 
   // int 2Fh handlers by AH (the idle call 1680h is built in).
   void set_multiplex_handler(uint8_t ah, MultiplexHandler handler);
