@@ -30,9 +30,12 @@ class DataFileTest : public MachineTest {
 
   // A file of the drive that the host writes to /dev/full: every write to
   // it fails for lack of space, and reading it gives zeros.
-  void link_to_full_device(const std::string& name) {
+  void link_to_full_device(const std::string& name) { link_to(name, "/dev/full"); }
+
+  // A file of the drive that is a host link to `target`.
+  void link_to(const std::string& name, const std::string& target) {
     std::string link = drive_c / name;
-    ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     links_.push_back(link);
   }
 

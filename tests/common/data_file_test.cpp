@@ -214,11 +214,13 @@ TEST_F(RecordIo, AppendToAFileShorterThanItsHeaderStartsAfterTheHeader) {
   EXPECT_EQ(host_bytes("FILE.DAT"), concat({0x1A, 0, 0, 0, 0, 0}, Bytes(10, 'n')));
 }
 
+// The device takes no seek (every position is 0), so the records go to
+// position 0 of a file without header: only the write itself fails.
 TEST_F(RecordIo, ShortWriteOnAFullDiskIsAFailure) {
   link_to_full_device("FULL.DAT");
   ASSERT_EQ(kv::open_data_file(handle, "C:\\FULL.DAT", kFlags, "", kv::DATA_FILE_NO_HEADER), kv::DATA_FILE_OPEN);
-  EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 6, 0, false), 0);
-  EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 6, 0, true), 0);
+  EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 0, 0, false), 0);
+  EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 0, 0, true), 0);
 }
 
 TEST_F(RecordIo, ClosedHandleReadsAndWritesNothing) {
