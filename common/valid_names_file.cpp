@@ -52,10 +52,17 @@ int read_valid_list(std::string_view data_directory, ValidNamesTable& table, uin
   const long offset = valid_table_offset(kind);
   const long length = crt::filelength(handle);
   TableBytes bytes{};
-  int got = length == offset ? 0 : read_record(handle, bytes, 0, 1, static_cast<int32_t>(offset));
+  int got = read_record(handle, bytes, 0, 1, static_cast<int32_t>(offset));
   close_handle(handle);
-  if (length == offset) return VALID_LIST_NONE;
-  if (got != static_cast<int>(bytes.size())) return VALID_LIST_UNREADABLE;
+  if (got != static_cast<int>(bytes.size())) {
+    // A file that ends after its last whole table, before this one, has
+    // no such list yet (the editor saved only the user names); one that
+    // breaks off anywhere else is damaged.
+    bool ends_between_tables = length >= static_cast<long>(DATA_FILE_HEADER_SIZE) &&
+                               (length - static_cast<long>(DATA_FILE_HEADER_SIZE)) %
+                                       static_cast<long>(VALID_NAMES_TABLE_SIZE) == 0;
+    return length <= offset && ends_between_tables ? VALID_LIST_NONE : VALID_LIST_UNREADABLE;
+  }
 
   scramble_buffer(bytes, SCRAMBLE_KEY_CONFIG);
   table = decode<ValidNamesTable>(bytes);

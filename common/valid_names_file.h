@@ -35,9 +35,9 @@ std::string valid_names_path(std::string_view data_directory);
 // Reads the table of `kind` from the data directory's KV_VALID.LST (hidden
 // or not). VALID_LIST_READ with `table` replaced and `count` the used
 // entries. VALID_LIST_NONE when there is no such list: no file, or a file
-// that ends where this table would start (only the user table has been
-// written). VALID_LIST_UNREADABLE when the file exists but has another
-// signature, cannot be opened or read, or breaks off inside the table.
+// that ends after a whole table before this one (only the user table has
+// been written). VALID_LIST_UNREADABLE when the file exists but has
+// another signature, cannot be opened or read, or breaks off elsewhere.
 // `count` is 0 and `table` untouched unless the table was read.
 int read_valid_list(std::string_view data_directory, ValidNamesTable& table, uint16_t& count, int kind);
 
