@@ -1,13 +1,18 @@
 # Kelvara: `make run` builds and starts KVSHELL on a demo installation,
-# `make test` builds and runs every test, `make bench` runs the benchmarks.
+# `make test` builds and runs every test, `make bench` runs the benchmarks,
+# `make fuzz` runs the fuzz targets for FUZZ_SECONDS in all.
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_BENCH ?= build-bench
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# Inputs as long as a whole KV_VALID.LST and more, from the start.
+FUZZ_OPTIONS ?= -max_len=12288 -len_control=0 -print_final_stats=1
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-asan bench run deps clean
+.PHONY: all build test test-asan bench fuzz fuzz-deps run deps clean
 
 all: build
 
@@ -23,6 +28,18 @@ deps:
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else \
 	    echo "Kelvara needs these packages:$$missing (apt-get install$$missing)"; exit 1; \
+	  fi; \
+	fi
+
+# The fuzz targets need clang and its libFuzzer.
+FUZZ_PACKAGES = clang
+fuzz-deps:
+	@if ! command -v clang++ >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing: $(FUZZ_PACKAGES)"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(FUZZ_PACKAGES); \
+	  else \
+	    echo "make fuzz needs clang (apt-get install $(FUZZ_PACKAGES))"; exit 1; \
 	  fi; \
 	fi
 
@@ -45,9 +62,26 @@ bench: deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Each target of fuzz/ gets an equal share of FUZZ_SECONDS (at least one
+# second) and keeps its corpus in the build folder between runs.
+fuzz: deps fuzz-deps
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@targets=$$(find $(BUILD_FUZZ)/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
+	count=$$(echo "$$targets" | grep -c . || true); \
+	if [ "$$count" -eq 0 ]; then echo "no fuzz targets built"; exit 1; fi; \
+	each=$$(( $(FUZZ_SECONDS) / count )); [ "$$each" -ge 1 ] || each=1; \
+	for t in $$targets; do \
+	  name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus $(BUILD_FUZZ)/artifacts; \
+	  echo "== $$name for $$each s"; \
+	  $$t -max_total_time=$$each $(FUZZ_OPTIONS) -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- $$corpus \
+	    || { echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 1; }; \
+	done
+
 run: build
 	@if [ -x $(BUILD)/tools/kvdemo ]; then $(BUILD)/tools/kvdemo run $(BUILD)/demo; \
 	else echo "KVSHELL is not part of this build yet."; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_FUZZ)
