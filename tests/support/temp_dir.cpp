@@ -16,9 +16,11 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  // Read-only folders made by a test must not stop the clean-up.
+  // Read-only folders made by a test must not stop the clean-up. A link is
+  // left alone: its mode would be that of what it points at (a device).
   for (auto& entry : std::filesystem::recursive_directory_iterator(
            path_, std::filesystem::directory_options::skip_permission_denied, ec)) {
+    if (entry.is_symlink(ec)) continue;
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
   }
