@@ -33,9 +33,9 @@ ScreenRenderer::ScreenRenderer(const TerminalCaps& caps, ByteSink& sink) : caps_
 
 std::string ScreenRenderer::too_small_message(int terminal_columns, int terminal_rows, int columns,
                                               int rows) {
-  return "The terminal is " + std::to_string(terminal_columns) + " columns by " +
-         std::to_string(terminal_rows) + " rows; Kelvara needs at least " +
-         std::to_string(columns) + " by " + std::to_string(rows) + ".";
+  return "Kelvara needs a terminal of at least " + std::to_string(columns) + " columns by " +
+         std::to_string(rows) + " rows; this one has " + std::to_string(terminal_columns) +
+         " by " + std::to_string(terminal_rows) + ".";
 }
 
 uint32_t ScreenRenderer::visual_key(uint16_t cell) const {
@@ -185,7 +185,7 @@ bool ScreenRenderer::too_small(const ScreenImage& target) const {
 void ScreenRenderer::reshape(const ScreenImage& target) {
   PenRules rules{caps_.colours, target.blink_enabled, target.mono};
   if (!(rules == pens_.rules())) pens_.build(rules);
-  if (target.columns != columns_ || target.rows != rows_) {
+  if (target.columns != columns_ || target.rows != rows_ || shown_.size() != target.cells.size()) {
     // A mode with another geometry: the old belief says nothing about it.
     columns_ = target.columns;
     rows_ = target.rows;
@@ -226,6 +226,7 @@ size_t ScreenRenderer::send() {
 
 size_t ScreenRenderer::present(const ScreenImage& target) {
   if (!target.text) return 0;  // graphics: another part of the system draws
+  if (target.cells.size() != static_cast<size_t>(target.columns * target.rows)) return 0;
   if (!active_) {
     if (target.columns == attach_columns_ && target.rows == attach_rows_ &&
         target.cells == attach_cells_)
@@ -239,10 +240,22 @@ size_t ScreenRenderer::present(const ScreenImage& target) {
     if (!message_shown_) {
       reset_pen();
       out_ += caps_.clear;  // clear screen
+      // The message, word-wrapped to the terminal's width.
       std::string text = too_small_message(term_columns_, term_rows_, target.columns, target.rows);
-      if (static_cast<int>(text.size()) > term_columns_)
-        text.resize(static_cast<size_t>(std::max(term_columns_, 0)));
-      out_ += text;
+      int width = std::max(term_columns_, 1);
+      int row = 0;
+      while (!text.empty() && row < term_rows_) {
+        size_t take = text.size();
+        if (static_cast<int>(take) > width) {
+          size_t blank = text.rfind(' ', static_cast<size_t>(width));
+          take = blank != std::string::npos && blank > 0 ? blank : static_cast<size_t>(width);
+        }
+        if (row > 0) out_ += expand(caps_.cup, row, 0);  // cursor address
+        out_ += text.substr(0, take);
+        text.erase(0, take);
+        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        ++row;
+      }
       message_shown_ = true;
       cursor_row_ = cursor_column_ = -1;
       std::fill(shown_.begin(), shown_.end(), kUnknown);
