@@ -18,8 +18,8 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // At most one bell in this time: the two tones of the error beep ring once.
 constexpr auto kBellInterval = std::chrono::milliseconds(200);
-// A program that polls the keyboard without ever waiting still gets its
-// screen shown this often.
+// A program that polls the keyboard or the clock without ever waiting for
+// a key still gets its screen shown this often.
 constexpr auto kPollPresentInterval = std::chrono::milliseconds(10);
 
 bool switched_off(const char* value) {
@@ -126,6 +126,11 @@ bool TerminalConsole::pump(Machine& m, int timeout_ms) {
   bool alive = feed_.pump(m, source_, timeout_ms);
   handle_notices(m);
   return alive;
+}
+
+void TerminalConsole::clock_read(Machine& m) {
+  // A program sleeps by watching the clock: show what it drew first.
+  if (attached_ && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
 }
 
 void TerminalConsole::speaker(Machine&, bool on, uint32_t) {

@@ -41,6 +41,7 @@ class TerminalConsole : public HostConsole {
 
   void present(Machine& m) override;
   bool pump(Machine& m, int timeout_ms) override;
+  void clock_read(Machine& m) override;
   void speaker(Machine& m, bool on, uint32_t frequency_hz) override;
   void suspend(Machine& m) override;
   void resume(Machine& m) override;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/bios_data.h"
 #include "platform/terminal_console.h"
 #include "support/machine_fixture.h"
 
@@ -139,6 +140,17 @@ TEST_F(TerminalConsoleTest, PresentShowsWhatTheProgramWrote) {
   EXPECT_NE(output().find("Hello"), std::string::npos);
 }
 
+TEST_F(TerminalConsoleTest, ProgramWaitingOnTheClockGetsItsScreenShown) {
+  console = make();
+  ASSERT_EQ(console->attach(*machine), "");
+  machine->set_console(std::move(console));
+  write_text(5, 3, "Please wait");
+  usleep(15000);
+  machine->memory.read8(pc::bda::kTicks);  // a delay loop watching the tick count
+  EXPECT_NE(output().find("Please wait"), std::string::npos);
+  machine->console().shutdown(*machine);
+}
+
 TEST_F(TerminalConsoleTest, ToneStartsRingTheBellAtMostOnceInAShortTime) {
   console = make();
   ASSERT_EQ(console->attach(*machine), "");
@@ -224,9 +236,13 @@ class TerminalExitPathTest : public TerminalConsoleTest {
 TEST_F(TerminalExitPathTest, FatalSignalRestoresTheTerminalThenEndsTheProgram) {
   for (int sig : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
     int status = run_child([sig] { raise(sig); });
-    EXPECT_TRUE(WIFSIGNALED(status)) << "signal " << sig;
+    // The signal goes on to whoever had it before: the default ends the
+    // program by the signal; a sanitizer's handler reports and exits.
     if (WIFSIGNALED(status)) {
       EXPECT_EQ(WTERMSIG(status), sig);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 4)
+          << "signal " << sig << " did not end the program";
     }
     EXPECT_TRUE(same(settings(), cooked)) << "signal " << sig;
     EXPECT_NE(output().find("\x1b[?1000l"), std::string::npos) << "signal " << sig;
