@@ -28,6 +28,9 @@ std::string string_capability(const char* name) {
   return value;
 }
 
+// A capability without parameters, with its padding marks dropped.
+std::string plain_capability(const char* name) { return expand(string_capability(name)); }
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -150,27 +153,27 @@ std::optional<TerminalCaps> TerminalCaps::from_terminfo(const char* term, int fd
   c.hpa = string_capability("hpa");
   c.vpa = string_capability("vpa");
   c.cuf = string_capability("cuf");
-  c.cuf1 = string_capability("cuf1");
+  c.cuf1 = plain_capability("cuf1");
   c.cub = string_capability("cub");
-  c.cub1 = string_capability("cub1");
+  c.cub1 = plain_capability("cub1");
   c.cuu = string_capability("cuu");
   c.cud = string_capability("cud");
-  if (std::string cr_value = string_capability("cr"); !cr_value.empty()) c.cr = cr_value;
-  c.el = string_capability("el");
-  c.ed = string_capability("ed");
-  c.clear = string_capability("clear");
-  c.sgr0 = string_capability("sgr0");
-  c.bold = string_capability("bold");
-  c.blink = string_capability("blink");
-  c.smul = string_capability("smul");
-  c.rev = string_capability("rev");
+  if (std::string cr_value = plain_capability("cr"); !cr_value.empty()) c.cr = cr_value;
+  c.el = plain_capability("el");
+  c.ed = plain_capability("ed");
+  c.clear = plain_capability("clear");
+  c.sgr0 = plain_capability("sgr0");
+  c.bold = plain_capability("bold");
+  c.blink = plain_capability("blink");
+  c.smul = plain_capability("smul");
+  c.rev = plain_capability("rev");
   c.setaf = string_capability("setaf");
   c.setab = string_capability("setab");
-  c.civis = string_capability("civis");
-  c.cnorm = string_capability("cnorm");
+  c.civis = plain_capability("civis");
+  c.cnorm = plain_capability("cnorm");
   c.ss = string_capability("Ss");
-  c.se = string_capability("Se");
-  if (std::string bell_value = string_capability("bel"); !bell_value.empty()) c.bel = bell_value;
+  c.se = plain_capability("Se");
+  if (std::string bell_value = plain_capability("bel"); !bell_value.empty()) c.bel = bell_value;
   int count = tigetnum("colors");
   c.colours = count > 0 && !c.setaf.empty() && !c.setab.empty() ? count : 0;
   c.auto_margins = tigetflag("am") > 0;
@@ -181,6 +184,7 @@ std::optional<TerminalCaps> TerminalCaps::from_terminfo(const char* term, int fd
   if (c.ss.empty() && xterm) c.ss = "\x1b[%p1%d q";
   if (!c.ss.empty() && c.se.empty()) c.se = "\x1b[0 q";
   c.cursor_style = !c.ss.empty();
+  if (c.clear.empty() && !c.ed.empty()) c.clear = expand(c.cup, 0, 0) + c.ed;
   for (const char* name : kKeyCapabilities) {
     std::string value = string_capability(name);
     if (!value.empty()) c.keys.emplace_back(name, value);
