@@ -138,9 +138,7 @@ class TerminalEndToEnd : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(TerminalEndToEnd, ProbeDrawsBoxesAndColoursReadsKeysAndLeavesTheTerminalAsItWas) {
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name) if (c == '/') c = '-';
-  TmuxSession tmux(name);
+  TmuxSession tmux("probe-" + GetParam());
   ASSERT_TRUE(tmux.start(pane_command(dir), 80, 25, GetParam(), dir));
   ASSERT_TRUE(TmuxSession::wait_until([&] {
     return tmux.capture().find("Kelvara terminal probe") != std::string::npos;
@@ -163,8 +161,7 @@ TEST_P(TerminalEndToEnd, ProbeDrawsBoxesAndColoursReadsKeysAndLeavesTheTerminalA
   })) << "row 20: " << tmux.row(20);
 
   tmux.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir / "done").empty() ||
-                                                   std::ifstream(dir / "done").good(); }))
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return std::ifstream(dir / "done").good(); }))
       << tmux.capture();
   EXPECT_EQ(read_file(dir / "status"), "0\n");
   expect_cooked(read_file(dir / "stty"));
