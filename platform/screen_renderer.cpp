@@ -195,6 +195,8 @@ void ScreenRenderer::reshape(const ScreenImage& target) {
 }
 
 void ScreenRenderer::place_cursor(const ScreenImage& target) {
+  pc_cursor_row_ = target.cursor_row;
+  pc_cursor_column_ = target.cursor_column;
   bool visible = target.cursor_visible && target.cursor_column < term_columns_ &&
                  target.cursor_row < term_rows_;
   if (!visible) {
@@ -313,6 +315,9 @@ size_t ScreenRenderer::present(const ScreenImage& target) {
 size_t ScreenRenderer::release() {
   if (!active_) return 0;
   reset_pen();
+  if (pc_cursor_row_ < std::min(rows_, term_rows_) &&
+      pc_cursor_column_ < std::min(columns_, term_columns_))
+    move_to(pc_cursor_row_, pc_cursor_column_);
   if (cursor_hidden_) out_ += caps_.cnorm;  // cursor normal
   if (cursor_style_ != 0) out_ += caps_.se;  // default cursor style
   cursor_hidden_ = false;

@@ -50,8 +50,9 @@ class ScreenRenderer {
   size_t present(const ScreenImage& target);
 
   // Leaves the terminal's pen and cursor as a shell expects them (only
-  // once the renderer has drawn). The next present starts from an unknown
-  // pen and cursor.
+  // once the renderer has drawn): the cursor visible where the PC's cursor
+  // stands, as DOS puts its prompt there even after a program hid it. The
+  // next present starts from an unknown pen and cursor.
   size_t release();
 
   bool active() const { return active_; }
@@ -96,6 +97,7 @@ class ScreenRenderer {
   Pen pen_;
   bool pen_known_ = false;
   int cursor_row_ = -1, cursor_column_ = -1;  // -1: unknown
+  int pc_cursor_row_ = 0, pc_cursor_column_ = 0;  // the PC's cursor at the last present
   bool cursor_hidden_ = false;
   int cursor_style_ = 0;  // the DECSCUSR style sent, 0 = the terminal's default
   bool clear_pending_ = false;

@@ -333,9 +333,13 @@ TEST_F(RendererTest, CursorPositionShapeAndVisibility) {
   present(t);
   EXPECT_EQ(model->cursor_style, 1) << "block";
   t.cursor_visible = false;
+  t.cursor_column = 0;
+  t.cursor_row = 4;
   present(t);
   EXPECT_FALSE(model->cursor_visible);
   renderer->release();
+  EXPECT_EQ(model->cursor_row, 4) << "the next prompt goes where the PC's cursor is";
+  EXPECT_EQ(model->cursor_column, 0);
   EXPECT_TRUE(model->cursor_visible) << "a shell gets its cursor back";
   EXPECT_EQ(model->cursor_style, 2) << "and the terminal's own shape (Se)";
 }
