@@ -50,7 +50,10 @@ int init_screen() {
     v.page_bytes = bda_word(BDA_PAGE_BYTES);
   }
   v.columns = bda_word(BDA_COLUMNS);
-  if (v.startup_columns > 0) v.rows = v.page_bytes / (v.startup_columns * 2);
+  // A page shorter than one row (a BIOS data area that says nothing
+  // useful) keeps the rows the BIOS reported.
+  if (v.startup_columns > 0 && v.page_bytes >= v.startup_columns * 2)
+    v.rows = v.page_bytes / (v.startup_columns * 2);
 
   v.write_page_address = make_far_pointer(v.screen_segment, 0);
   v.display_page_address = make_far_pointer(v.screen_segment, bda_word(BDA_PAGE_START));
