@@ -23,6 +23,9 @@ class HostConsole {
     (void)timeout_ms;
     return false;
   }
+  // The program read the clock (the BIOS tick count or the time of day):
+  // it may be waiting on it, so a screen it drew should be shown.
+  virtual void clock_read(Machine&) {}
   // A tone started or stopped on the speaker.
   virtual void speaker(Machine&, bool on, uint32_t frequency_hz) {
     (void)on;

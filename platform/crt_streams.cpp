@@ -188,7 +188,9 @@ Stream* fsopen(std::string_view path, std::string_view mode, int share) {
     set_error(k, dos::kInvalidAccessCode);
     return nullptr;
   }
-  int handle = sopen(path, flags | OPEN_BINARY, share);
+  // An append stream reads the last byte of a text file (below).
+  int open_flags = (flags & OPEN_APPEND) ? (flags & ~0x3) | OPEN_RDWR : flags;
+  int handle = sopen(path, open_flags | OPEN_BINARY, share);
   if (handle < 0) return nullptr;
   auto stream = std::make_unique<Stream>();
   stream->handle = handle;

@@ -179,7 +179,9 @@ uint16_t close_handle(Kernel::State& k, Handle handle) {
   k.runtime.handle_modes[static_cast<size_t>(handle)] = 0;
   if (closing.kind == HandleKind::File) {
     if (::close(closing.fd) != 0 && errno != EINTR) return error_from_errno(errno);
-  } else if (closing.kind == HandleKind::Printer && closing.printer_job) {
+  } else if (closing.kind == HandleKind::Printer) {
+    // The job ends with the last handle that opened the printer by name
+    // (the standard printer handle stays open all the time).
     for (const OpenFile& other : k.handles) {
       if (other.kind == HandleKind::Printer && other.printer_job && other.printer == closing.printer) return kOk;
     }

@@ -71,9 +71,10 @@ Settings Settings::from_values(const std::function<std::optional<std::string>(co
     }
   }
   // Nothing usable mapped: the whole host shows as C:.
-  if (settings.drives.empty()) settings.drives['C'] = "/";
+  if (settings.drives.empty()) settings.drives.emplace('C', std::string(1, '/'));
   for (size_t port = 0; port < settings.printers.size(); ++port) {
-    std::string name = "KV_LPT" + std::to_string(port + 1);
+    std::string name = "KV_LPT";
+    name += static_cast<char>('1' + port);
     auto value = lookup(name.c_str());
     if (!value || value->empty()) continue;
     settings.printers[port] = value->front() == '|' ? *value : normalise_host_path(*value, working_directory);
@@ -86,7 +87,7 @@ Settings Settings::from_environment() {
   if (getcwd(cwd.data(), cwd.size())) {
     cwd.resize(std::char_traits<char>::length(cwd.c_str()));
   } else {
-    cwd = "/";
+    cwd.assign(1, '/');
   }
   return from_values(
       [](const char* name) -> std::optional<std::string> {

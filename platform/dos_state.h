@@ -36,7 +36,7 @@ struct OpenFile {
   int fd = -1;
   uint8_t access = kOpenRead;
   int printer = -1;         // 0-2 for LPT1-LPT3
-  bool printer_job = false; // a printer opened by name: its close ends the job
+  bool printer_job = false; // a printer opened by name (not the standard handle 4)
   bool regular = false;     // a regular host file (a 0-byte write sets its length)
   char drive = 'C';
   bool written = false;

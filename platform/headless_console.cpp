@@ -1,6 +1,7 @@
 #include "platform/headless_console.h"
 
 #include "platform/bios_data.h"
+#include "platform/keyboard_feed.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -37,6 +38,10 @@ uint16_t key_word_for_char(uint8_t ch) {
   return ch;  // characters without a key of their own (Alt-keypad entry)
 }
 
+HeadlessConsole::HeadlessConsole() : feed_(std::make_unique<KeyboardFeed>()) {}
+
+HeadlessConsole::~HeadlessConsole() = default;
+
 void HeadlessConsole::key(uint16_t key_word, uint64_t at_us) {
   events_.push_back({at_us, KeyEvent{key_word}});
 }
@@ -57,19 +62,36 @@ void HeadlessConsole::shift_state(uint8_t flags, uint64_t at_us) {
   events_.push_back({at_us, ShiftEvent{flags}});
 }
 
+void HeadlessConsole::terminal_input(const std::string& bytes, uint64_t at_us) {
+  events_.push_back({at_us, BytesEvent{bytes}});
+}
+
 bool HeadlessConsole::deliver_due(Machine& m) {
   bool delivered = false;
+  if (feed_->held_keys() > 0) {
+    // Keys of terminal input that did not fit into the ring come first.
+    size_t before = feed_->held_keys();
+    feed_->feed(m, {}, true);
+    delivered = feed_->held_keys() < before;
+    if (feed_->held_keys() > 0) return delivered;
+  }
   uint64_t now = m.clock().now().monotonic_us;
   while (!events_.empty() && events_.front().at_us <= now) {
     Event e = events_.front();
     if (auto* k = std::get_if<KeyEvent>(&e.what)) {
-      if (!m.push_key(k->word)) break;  // ring full: deliver the rest later
+      if (!deliver_key(m, k->word)) break;  // ring full: deliver the rest later
     } else if (auto* mv = std::get_if<MoveEvent>(&e.what)) {
       m.mouse.host_move_cell(mv->column, mv->row);
     } else if (auto* b = std::get_if<ButtonEvent>(&e.what)) {
       m.mouse.host_button(b->button, b->down);
     } else if (auto* s = std::get_if<ShiftEvent>(&e.what)) {
       m.memory.write8(bda::kShiftFlags, s->flags);
+    } else if (auto* t = std::get_if<BytesEvent>(&e.what)) {
+      feed_->feed(m, t->bytes, true);
+      if (feed_->held_keys() > 0) {
+        events_.pop_front();
+        return true;
+      }
     }
     events_.pop_front();
     delivered = true;
@@ -79,6 +101,7 @@ bool HeadlessConsole::deliver_due(Machine& m) {
 
 bool HeadlessConsole::pump(Machine& m, int timeout_ms) {
   if (deliver_due(m) || timeout_ms <= 0) return true;
+  if (feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
   if (events_.empty()) {
     if (close_when_empty) return false;
     m.clock().sleep_ms(timeout_ms);
@@ -104,8 +127,9 @@ std::string screen_row(Machine& m, int row) { return screen_text(m, row, 0, m.co
 
 namespace {
 uint32_t cell_linear(Machine& m, int column, int row) {
-  return linear_address(make_far(m.video_segment(), m.display_offset())) +
-         static_cast<uint32_t>((row * m.columns() + column) * 2);
+  return (linear_address(make_far(m.video_segment(), m.display_offset())) +
+          static_cast<uint32_t>((row * m.columns() + column) * 2)) &
+         (Memory::kSize - 2);
 }
 }  // namespace
 

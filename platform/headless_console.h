@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -13,11 +14,17 @@
 namespace pc {
 
 class Machine;
+class KeyboardFeed;
 
 class HeadlessConsole : public HostConsole {
  public:
+  HeadlessConsole();
+  ~HeadlessConsole() override;
+
   // Events are delivered in order once the clock reaches their time
-  // (microseconds on the clock's monotonic scale; 0 = at once).
+  // (microseconds on the clock's monotonic scale; 0 = at once). A key goes
+  // into the BIOS ring as the keyboard interrupt puts it there (Ins also
+  // toggles the Insert bit of the shift flags).
   void key(uint16_t key_word, uint64_t at_us = 0);
   // Types each character of a code page 437 text as its key word.
   void type(const std::string& text, uint64_t at_us = 0);
@@ -25,6 +32,10 @@ class HeadlessConsole : public HostConsole {
   void mouse_button(int button, bool down, uint64_t at_us = 0);
   // The shift-state byte at 0040:0017 when the event is delivered.
   void shift_state(uint8_t flags, uint64_t at_us = 0);
+  // Bytes as an xterm would send them (escape sequences, UTF-8, SGR mouse
+  // reports), decoded as the terminal console decodes them; what is still
+  // incomplete at the end of the bytes is taken as it stands.
+  void terminal_input(const std::string& bytes, uint64_t at_us = 0);
 
   // When the script has run out, a blocking read ends the program with
   // pc::InputClosed (true, the default) or waits on the clock.
@@ -45,12 +56,14 @@ class HeadlessConsole : public HostConsole {
   struct MoveEvent { int column, row; };
   struct ButtonEvent { int button; bool down; };
   struct ShiftEvent { uint8_t flags; };
+  struct BytesEvent { std::string bytes; };
   struct Event {
     uint64_t at_us;
-    std::variant<KeyEvent, MoveEvent, ButtonEvent, ShiftEvent> what;
+    std::variant<KeyEvent, MoveEvent, ButtonEvent, ShiftEvent, BytesEvent> what;
   };
   bool deliver_due(Machine& m);
   std::deque<Event> events_;
+  std::unique_ptr<KeyboardFeed> feed_;
   std::deque<uint32_t> tones_;
   int presents_ = 0;
 };

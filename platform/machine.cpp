@@ -51,7 +51,10 @@ Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock)
       console_(std::make_unique<HostConsole>()) {
   init_memory();
   dos_ = std::make_unique<dos::Kernel>(*this, dos::Settings::from_environment());
-  memory.set_tick_read_hook([this](uint32_t) { update_ticks(); });
+  memory.set_tick_read_hook([this](uint32_t) {
+    update_ticks();
+    console_->clock_read(*this);
+  });
 }
 
 Machine::~Machine() = default;

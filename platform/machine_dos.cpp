@@ -38,6 +38,7 @@ bool Machine::dos_services(Registers& r) {
       return true;
     }
     case 0x2C: {
+      console_->clock_read(*this);
       ClockReading now = clock_->now();
       r.set_ch(now.hour);
       r.set_cl(now.minute);

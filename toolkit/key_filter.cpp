@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "toolkit/shift_state.h"
+#include "toolkit/lowlevel/keyboard.h"
 
 namespace kv {
 

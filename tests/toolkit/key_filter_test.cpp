@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/bios_data.h"
-#include "toolkit/shift_state.h"
+#include "toolkit/lowlevel/keyboard.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -1,0 +1,139 @@
+// DOS path resolution and directory searches over a folder of 10,000 host
+// files: a name in a folder already seen must cost a stat and a lookup,
+// not a directory scan.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/dos_state.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+// A drive C: whose folder DATA holds kFiles files, on a machine of its own.
+class BigFolder {
+ public:
+  BigFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    folder_ = root_ + "/data";
+    std::filesystem::create_directory(folder_);
+    for (int i = 0; i < kFiles; ++i) {
+      std::string name = folder_ + "/" + file_name(i);
+      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::write(fd, "x", 1) != 1) throw std::runtime_error("cannot write " + name);
+      ::close(fd);
+    }
+    // A folder changed a moment ago is read again at every use (its mtime
+    // could hide a change made in the same tick); this one is old.
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, folder_.c_str(), times, 0);
+
+    pc::install_machine(std::make_unique<pc::Machine>(pc::MachineProfile{}, std::make_unique<pc::FakeClock>()));
+    dos::Settings settings;
+    settings.drives['C'] = root_;
+    settings.host_environment.emplace();
+    pc::machine().set_dos_settings(settings);
+    dos::host_path("C:\\DATA\\F00000.DAT");  // the folder is now seen
+  }
+  ~BigFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  static std::string file_name(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05d.dat", i);
+    return name;
+  }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string root_;
+  std::string folder_;
+};
+
+BigFolder& big_folder() {
+  static BigFolder folder;
+  return folder;
+}
+
+uint64_t scans() { return dos::kernel_state().folders.scans(); }
+
+void BM_ResolveNameInSeenFolder(benchmark::State& state) {
+  big_folder();
+  uint64_t before = scans();
+  int i = 0;
+  for (auto _ : state) {
+    std::string path = "C:\\DATA\\F" + std::to_string(10000 + (i++ * 7919) % kFiles).substr(1) + ".DAT";
+    auto host = dos::host_path(path);
+    benchmark::DoNotOptimize(host);
+  }
+  state.counters["scans"] = static_cast<double>(scans() - before);
+}
+BENCHMARK(BM_ResolveNameInSeenFolder);
+
+void BM_OpenAndCloseInSeenFolder(benchmark::State& state) {
+  big_folder();
+  for (auto _ : state) {
+    dos::Handle h = -1;
+    if (dos::open_file("C:\\DATA\\F04711.DAT", dos::kOpenRead, h) != dos::kOk) state.SkipWithError("open failed");
+    dos::close_file(h);
+  }
+}
+BENCHMARK(BM_OpenAndCloseInSeenFolder);
+
+void BM_FindFirstMatchingOneName(benchmark::State& state) {
+  big_folder();
+  dos::FindData dta;
+  for (auto _ : state) {
+    if (dos::find_first("C:\\DATA\\F04711.*", 0x27, dta) != dos::kOk) state.SkipWithError("no match");
+    benchmark::DoNotOptimize(dta);
+  }
+}
+BENCHMARK(BM_FindFirstMatchingOneName);
+
+void BM_FindWalkOfWholeFolder(benchmark::State& state) {
+  big_folder();
+  int64_t entries = 0;
+  for (auto _ : state) {
+    dos::FindData dta;
+    uint16_t error = dos::find_first("C:\\DATA\\*.*", 0x27, dta);
+    while (error == dos::kOk) {
+      ++entries;
+      error = dos::find_next(dta);
+    }
+  }
+  state.SetItemsProcessed(entries);
+}
+BENCHMARK(BM_FindWalkOfWholeFolder)->Unit(benchmark::kMillisecond);
+
+// For comparison: what every resolution would cost without the cache.
+void BM_ScanOfTheFolder(benchmark::State& state) {
+  const std::string& folder = big_folder().folder();
+  for (auto _ : state) {
+    dos::kernel_state().folders.forget(folder);
+    auto host = dos::host_path("C:\\DATA\\F04711.DAT");
+    benchmark::DoNotOptimize(host);
+  }
+}
+BENCHMARK(BM_ScanOfTheFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace

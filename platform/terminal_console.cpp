@@ -1,0 +1,173 @@
+#include "platform/terminal_console.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/screen_image.h"
+
+namespace pc {
+
+namespace {
+
+// xterm mouse reporting: button presses and releases (1000), motion while
+// a button is held (1002), in the SGR form that has no coordinate limit
+// (1006).
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// At most one bell in this time: the two tones of the error beep ring once.
+constexpr auto kBellInterval = std::chrono::milliseconds(200);
+// A program that polls the keyboard or the clock without ever waiting for
+// a key still gets its screen shown this often.
+constexpr auto kPollPresentInterval = std::chrono::milliseconds(10);
+
+bool switched_off(const char* value) {
+  if (value == nullptr) return false;
+  std::string_view v(value);
+  return v == "off" || v == "OFF" || v == "0" || v == "no" || v == "none";
+}
+
+}  // namespace
+
+TerminalSettings TerminalSettings::from_environment() {
+  TerminalSettings s;
+  s.mouse = !switched_off(std::getenv("KV_MOUSE"));
+  s.bell = !switched_off(std::getenv("KV_SPEAKER"));
+  return s;
+}
+
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalCaps caps,
+                                 TerminalSettings settings)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      caps_(std::move(caps)),
+      settings_(settings),
+      sink_(out_fd),
+      source_(in_fd),
+      renderer_(caps_, sink_),
+      raw_(in_fd, out_fd) {}
+
+TerminalConsole::~TerminalConsole() {
+  if (attached_ && !suspended_) release_tty();
+}
+
+std::string TerminalConsole::emergency_reset() const {
+  std::string bytes = caps_.sgr0 + caps_.cnorm;
+  if (caps_.cursor_style) bytes += caps_.se;
+  if (settings_.mouse && caps_.mouse_reporting) bytes += kMouseOff;
+  return bytes;
+}
+
+void TerminalConsole::set_mouse_reporting(bool on) {
+  if (on == mouse_reporting_) return;
+  sink_.write(on ? kMouseOn : kMouseOff);
+  mouse_reporting_ = on;
+}
+
+bool TerminalConsole::take_tty(std::string& error) {
+  if (!raw_.enter(emergency_reset(), error)) return false;
+  if (settings_.mouse && caps_.mouse_reporting) set_mouse_reporting(true);
+  return true;
+}
+
+void TerminalConsole::release_tty() {
+  renderer_.release();
+  set_mouse_reporting(false);
+  raw_.leave();
+}
+
+std::string TerminalConsole::attach(Machine& m) {
+  if (attached_) return {};
+  if (caps_.cup.empty()) {
+    return "The terminal type \"" + caps_.name +
+           "\" cannot place the cursor; set TERM to the terminal's type (for example "
+           "xterm-256color).";
+  }
+  TerminalSize size = query_terminal_size(out_fd_);
+  if (size.columns < m.columns() || size.rows < m.rows())
+    return ScreenRenderer::too_small_message(size.columns, size.rows, m.columns(), m.rows());
+  std::string error;
+  if (!take_tty(error)) return error;
+  feed_ = KeyboardFeed(KeyDecoder(KeyTable::for_terminal(caps_, raw_.erase_character())));
+  renderer_.attach(capture_screen(m), size.columns, size.rows);
+  if (mouse_reporting_) m.set_mouse_present(true);
+  attached_ = true;
+  suspended_ = false;
+  last_present_ = Clock::now();
+  return {};
+}
+
+void TerminalConsole::handle_notices(Machine& m) {
+  bool continued = take_continue_notice();
+  bool resized = take_resize_notice();
+  if (!continued && !resized) return;
+  if (continued && mouse_reporting_) {
+    // The shell may have reset the terminal while we were stopped.
+    sink_.write(kMouseOn);
+  }
+  TerminalSize size = query_terminal_size(out_fd_);
+  renderer_.invalidate(size.columns, size.rows);
+  renderer_.present(capture_screen(m));
+  last_present_ = Clock::now();
+}
+
+void TerminalConsole::present(Machine& m) {
+  if (!attached_ || suspended_) return;
+  handle_notices(m);
+  renderer_.present(capture_screen(m));
+  last_present_ = Clock::now();
+}
+
+bool TerminalConsole::pump(Machine& m, int timeout_ms) {
+  if (!attached_) return false;
+  if (suspended_) return true;
+  if (Clock::now() - last_present_ >= kPollPresentInterval) present(m);
+  bool alive = feed_.pump(m, source_, timeout_ms);
+  handle_notices(m);
+  return alive;
+}
+
+void TerminalConsole::clock_read(Machine& m) {
+  // A program sleeps by watching the clock: show what it drew first.
+  if (attached_ && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
+}
+
+void TerminalConsole::speaker(Machine&, bool on, uint32_t) {
+  if (!on || !settings_.bell || !attached_ || suspended_) return;
+  Clock::time_point now = Clock::now();
+  if (last_bell_ != Clock::time_point{} && now - last_bell_ < kBellInterval) return;
+  last_bell_ = now;
+  sink_.write(caps_.bel);  // bell
+}
+
+void TerminalConsole::suspend(Machine& m) {
+  if (!attached_ || suspended_) return;
+  renderer_.present(capture_screen(m));
+  release_tty();
+  suspended_ = true;
+}
+
+void TerminalConsole::resume(Machine& m) {
+  if (!attached_ || !suspended_) return;
+  std::string error;
+  if (!take_tty(error)) return;
+  // A host program has written to the terminal: what it shows is not
+  // known, and the first change repaints it all.
+  TerminalSize size = query_terminal_size(out_fd_);
+  renderer_.attach(capture_screen(m), size.columns, size.rows, false);
+  suspended_ = false;
+  last_present_ = Clock::now();
+}
+
+void TerminalConsole::shutdown(Machine& m) {
+  if (!attached_) return;
+  if (!suspended_) {
+    renderer_.present(capture_screen(m));
+    release_tty();
+  }
+  attached_ = false;
+  suspended_ = false;
+}
+
+}  // namespace pc

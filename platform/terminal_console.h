@@ -1,0 +1,73 @@
+#pragma once
+// The host console on a real terminal: shows the PC's text screen through
+// the renderer, turns the terminal's keys and mouse reports into BIOS key
+// words and mouse-driver state, rings the bell for the speaker, and keeps
+// the tty in raw mode while a program of the system runs.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard_feed.h"
+#include "platform/screen_renderer.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_io.h"
+
+namespace pc {
+
+// The console's settings from the environment (see README):
+// KV_MOUSE=off turns the mouse off, KV_SPEAKER=off silences the speaker
+// (the default, bell, rings the terminal bell when a tone starts).
+struct TerminalSettings {
+  bool mouse = true;
+  bool bell = true;
+  static TerminalSettings from_environment();
+};
+
+class TerminalConsole : public HostConsole {
+ public:
+  TerminalConsole(int in_fd, int out_fd, TerminalCaps caps, TerminalSettings settings = {});
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Takes the terminal for `m`: raw mode, mouse reporting, and the
+  // renderer's starting belief (the machine's video memory now). Returns an
+  // error text, and changes nothing, when the terminal cannot show the
+  // screen (smaller than it, or unable to place the cursor).
+  std::string attach(Machine& m);
+  bool attached() const { return attached_; }
+
+  void present(Machine& m) override;
+  bool pump(Machine& m, int timeout_ms) override;
+  void clock_read(Machine& m) override;
+  void speaker(Machine& m, bool on, uint32_t frequency_hz) override;
+  void suspend(Machine& m) override;
+  void resume(Machine& m) override;
+  void shutdown(Machine& m) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::string emergency_reset() const;
+  bool take_tty(std::string& error);
+  void release_tty();
+  void set_mouse_reporting(bool on);
+  void handle_notices(Machine& m);
+
+  int in_fd_, out_fd_;
+  TerminalCaps caps_;
+  TerminalSettings settings_;
+  FdByteSink sink_;
+  TtyByteSource source_;
+  ScreenRenderer renderer_;
+  KeyboardFeed feed_;
+  RawMode raw_;
+  bool attached_ = false;
+  bool suspended_ = false;
+  bool mouse_reporting_ = false;
+  Clock::time_point last_bell_{};
+  Clock::time_point last_present_{};
+};
+
+}  // namespace pc
