@@ -1,29 +1,15 @@
 #include "common/config_defaults.h"
 
 #include "toolkit/date_time.h"
-#include "toolkit/lowlevel/interrupts.h"
+#include "toolkit/lowlevel/display_adapter.h"
+#include "toolkit/lowlevel/video_state.h"
 
 namespace kv {
 
 namespace {
 
-constexpr int kMonochromeVideoMode = 7;
-
-// Until the screen layer identifies the display, the video mode the BIOS
-// reports stands for the one found at start-up.
-DisplayIdentity identify_by_video_mode() {
-  RegisterBlock regs;
-  regs.ah = 0x0F;  // get the current video mode
-  call_interrupt(0x10, regs, regs);
-  DisplayIdentity identity;
-  identity.monochrome_mode = (regs.al & 0x7F) == kMonochromeVideoMode;
-  return identity;
-}
-
-DisplayIdentity identify_display() {
-  DisplayIdentifier identify = common_state().identify_display;
-  return identify ? identify() : identify_by_video_mode();
-}
+// The monochrome video modes: text mode 7 and the EGA's mode 15.
+bool is_monochrome_mode(int mode) { return mode == 7 || mode == 15; }
 
 uint16_t today_as_dos_date() {
   int year = 0, month = 0, day = 0;
@@ -33,13 +19,11 @@ uint16_t today_as_dos_date() {
 
 }  // namespace
 
-void set_display_identifier(DisplayIdentifier identify) { common_state().identify_display = identify; }
-
 int default_colours(ConfigRecord& record, int& monochrome) {
-  const DisplayIdentity display = identify_display();
-  bool mono = monochrome != 0 || display.monochrome_mode ||
-              display.display_type == DISPLAY_TYPE_MONOCHROME ||
-              display.display_type == DISPLAY_TYPE_PS2_MONOCHROME;
+  uint8_t adapter = 0, second_adapter = 0, display_type = 0;
+  identify_display_adapter(adapter, second_adapter, display_type, 0);
+  bool mono = monochrome != 0 || is_monochrome_mode(video_state().startup_mode) ||
+              display_type == DISPLAY_MONO || display_type == DISPLAY_PS2_MONO;
   monochrome = mono ? 1 : 0;
 
   const ColourScheme& set = mono ? MONOCHROME_DEFAULTS : COLOUR_DEFAULTS;
@@ -61,7 +45,7 @@ int default_colours(ConfigRecord& record, int& monochrome) {
   c.saved_bar_colour = c.bar_colour;
   c.saved_bar_text_colour = c.bar_text_colour;
   c.saved_bar_letter_colour = c.bar_letter_colour;
-  return ((display.display_type & 0xFF) << 8) | c.bar_letter_colour;
+  return (display_type << 8) | c.bar_letter_colour;
 }
 
 void default_config(ConfigRecord& record) {

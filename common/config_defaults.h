@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/common_state.h"
 #include "toolkit/lowlevel/config_record.h"
 
 namespace kv {
@@ -43,15 +42,13 @@ constexpr ColourScheme MONOCHROME_DEFAULTS{0x07, 0x07, 0x07, 0x00, 0x00, 0, 0, 0
 void default_config(ConfigRecord& record);
 
 // Fills the colour scheme of `record` with the monochrome set when
-// `monochrome` is set on entry or the display is a monochrome one, else
-// with the colour set, and derives the bytes that follow the others.
+// `monochrome` is set on entry, the video mode found at start-up is a
+// monochrome one, or the display identified is a monochrome or PS/2
+// monochrome display; else with the colour set. Derives the bytes that
+// follow the others.
 // `monochrome` reports the set taken (1 monochrome, 0 colour). The result
 // packs the display type in its high byte and byte 12 of the scheme in its
 // low byte.
 int default_colours(ConfigRecord& record, int& monochrome);
-
-// Installs how the display is identified (the screen layer does); nullptr
-// takes the video BIOS's current mode.
-void set_display_identifier(DisplayIdentifier identify);
 
 }  // namespace kv

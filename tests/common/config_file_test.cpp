@@ -16,6 +16,7 @@
 #include "data_file_fixture.h"
 #include "platform/crt.h"
 #include "platform/profile.h"
+#include "toolkit/lowlevel/video_state.h"
 
 namespace {
 
@@ -97,7 +98,17 @@ bool contains(const Bytes& haystack, const std::string& needle) {
   return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-class ConfigDefaults : public kvtest::DataFileTest {};
+class ConfigDefaults : public kvtest::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    kv::reset_video_state();
+  }
+  void TearDown() override {
+    kv::reset_video_state();
+    DataFileTest::TearDown();
+  }
+};
 
 TEST_F(ConfigDefaults, DefaultRecordByteForByte) {
   EXPECT_EQ(bytes_of(defaults()), expected_default_bytes(kColourSet));
@@ -108,6 +119,8 @@ TEST_F(ConfigDefaults, DefaultRecordOnAMonochromeAdapter) {
   EXPECT_EQ(bytes_of(defaults()), expected_default_bytes(kMonochromeSet));
 }
 
+// The result carries the display type identified in its high byte and
+// byte 12 of the scheme in its low byte.
 TEST_F(ConfigDefaults, ColourSetFollowsTheDisplayOrTheFlag) {
   struct Case {
     std::string label;
@@ -115,11 +128,14 @@ TEST_F(ConfigDefaults, ColourSetFollowsTheDisplayOrTheFlag) {
     int flag_in;
     const Bytes& expected;
     int flag_out;
+    int display_type;
   };
   const std::vector<Case> cases = {
-      {"colour adapter", pc::Adapter::VGAColour, 0, kColourSet, 0},
-      {"monochrome adapter", pc::Adapter::MDA, 0, kMonochromeSet, 1},
-      {"monochrome asked for", pc::Adapter::VGAColour, 1, kMonochromeSet, 1},
+      {"VGA colour", pc::Adapter::VGAColour, 0, kColourSet, 0, kv::DISPLAY_PS2_COLOUR},
+      {"EGA colour", pc::Adapter::EGAColour, 0, kColourSet, 0, kv::DISPLAY_EGA_COLOUR},
+      {"MDA", pc::Adapter::MDA, 0, kMonochromeSet, 1, kv::DISPLAY_MONO},
+      {"PS/2 monochrome", pc::Adapter::VGAMono, 0, kMonochromeSet, 1, kv::DISPLAY_PS2_MONO},
+      {"monochrome asked for", pc::Adapter::VGAColour, 1, kMonochromeSet, 1, kv::DISPLAY_PS2_COLOUR},
   };
   for (const Case& c : cases) {
     make_machine(pc::MachineProfile{.adapter = c.adapter});
@@ -128,30 +144,23 @@ TEST_F(ConfigDefaults, ColourSetFollowsTheDisplayOrTheFlag) {
     int flag = c.flag_in;
     int result = kv::default_colours(record, flag);
     const Bytes all = bytes_of(record);
-    Bytes scheme(all.begin() + 12, all.begin() + 28);
-    EXPECT_EQ(scheme, c.expected) << c.label;
+    EXPECT_EQ(Bytes(all.begin() + 12, all.begin() + 28), c.expected) << c.label;
     EXPECT_EQ(flag, c.flag_out) << c.label;
-    EXPECT_EQ(result, c.expected[12]) << c.label << ": display type 0 in the high byte, byte 12 low";
+    EXPECT_EQ(result, (c.display_type << 8) | c.expected[12]) << c.label;
     record.colours = before.colours;
     EXPECT_EQ(record, before) << c.label << ": nothing but the scheme changes";
   }
 }
 
-TEST_F(ConfigDefaults, DisplayTypeOfTheScreenLayerDecides) {
-  for (int type : {kv::DISPLAY_TYPE_MONOCHROME, kv::DISPLAY_TYPE_PS2_MONOCHROME}) {
-    static int reported = 0;
-    reported = type;
-    kv::set_display_identifier([] { return kv::DisplayIdentity{reported, false}; });
+TEST_F(ConfigDefaults, MonochromeModeFoundAtStartUpTakesTheMonochromeSet) {
+  for (int mode : {7, 15}) {
+    kv::video_state().startup_mode = mode;
     ConfigRecord record;
     int flag = 0;
-    EXPECT_EQ(kv::default_colours(record, flag), (type << 8) | 0x00) << "type " << type;
-    EXPECT_EQ(flag, 1) << "type " << type;
+    kv::default_colours(record, flag);
+    EXPECT_EQ(flag, 1) << "mode " << mode;
+    EXPECT_EQ(record.colours.bar_colour, 0x07) << "mode " << mode;
   }
-  kv::set_display_identifier([] { return kv::DisplayIdentity{3, false}; });
-  ConfigRecord record;
-  int flag = 0;
-  EXPECT_EQ(kv::default_colours(record, flag), 0x0300 | 0x0F);
-  EXPECT_EQ(flag, 0);
 }
 
 class ConfigFile : public kvtest::DataFileTest {
