@@ -63,10 +63,12 @@ bench: deps
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 # Each target of fuzz/ gets an equal share of FUZZ_SECONDS (at least one
-# second) and keeps its corpus in the build folder between runs.
+# second) and keeps its corpus in the build folder between runs. The g++
+# build is the one whose warnings are errors; clang's own warnings are
+# only shown here.
 fuzz: deps fuzz-deps
 	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	  -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF -DKV_WERROR=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	@targets=$$(find $(BUILD_FUZZ)/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
 	count=$$(echo "$$targets" | grep -c . || true); \
