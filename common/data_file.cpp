@@ -1,5 +1,6 @@
 #include "common/data_file.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "common/scrambler.h"
