@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -41,8 +42,9 @@ Bytes user_file_bytes(const UserRecord& record, const std::string& signature) {
   std::array<uint8_t, kv::USER_RECORD_SIZE> bytes{};
   kv::encode(record, bytes);
   kv::scramble_buffer(bytes, kv::SCRAMBLE_KEY_USER);
-  Bytes file(header.begin(), header.end());
-  file.insert(file.end(), bytes.begin(), bytes.end());
+  Bytes file(header.size() + bytes.size());
+  std::copy(header.begin(), header.end(), file.begin());
+  std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(header.size()));
   return file;
 }
 
