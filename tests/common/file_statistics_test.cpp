@@ -17,7 +17,7 @@
 #include "platform/dos.h"
 #include "support/temp_dir.h"
 #include "toolkit/lowlevel/program_records.h"
-#include "video_write_log.h"
+#include "progress_screen_test.h"
 
 namespace {
 
@@ -67,17 +67,6 @@ class FileStatisticsTest : public kvtest::ProgressScreenTest {
     kv::config().colours.contrast_colour = 15;
     kv::config().colours.greeting_background_colour = 4;
   }
-  // A diskette in A: holding `name` with `content`.
-  void insert_diskette(const std::string& name, const std::string& content) {
-    floppy.write("disk/" + name, content);
-    dos::Settings settings;
-    settings.drives['C'] = drive_c.path();
-    settings.drives['A'] = floppy / "disk";
-    machine->set_dos_settings(settings);
-  }
-  void take_diskette_out() { std::filesystem::rename(floppy / "disk", floppy / "out"); }
-
-  kvtest::TempDir floppy;
 };
 
 TEST(FileStatisticsRecord, TwelveBytesOfThreeLittleEndianLongs) {
@@ -243,7 +232,7 @@ TEST_F(FileStatisticsTest, AReadErrorGivesOneWithBothChecksZero) {
     EXPECT_EQ(s.length, kUntouched);
     EXPECT_EQ(s.first, 0u);
     EXPECT_EQ(s.all, 0u);
-    std::filesystem::remove_all(floppy / "out");
+    discard_diskette();
   }
 }
 

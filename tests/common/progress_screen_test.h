@@ -1,8 +1,9 @@
 #pragma once
-// For tests of long operations that show their progress: a fresh machine
-// with the screen layer started, and a log of every text the screen
-// routines write through the video BIOS (the /BIOS output path), so a test
-// sees each state of a progress display, not only the last one.
+// For tests of long file operations that show their progress: a fresh
+// machine with the screen layer started and a diskette drive whose
+// diskette can be taken out, and a log of every text the screen routines
+// write through the video BIOS (the /BIOS output path), so a test sees
+// each state of a progress display, not only the last one.
 //
 // On that path a text is written as: set the cursor to its first cell,
 // then for every cell write it (int 10h function 09h) and set the cursor
@@ -12,12 +13,15 @@
 // of the operation (take a diskette out, say).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/temp_dir.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/video_mode.h"
 #include "toolkit/lowlevel/video_state.h"
@@ -81,6 +85,18 @@ class VideoWriteLog {
 // records at their start.
 class ProgressScreenTest : public MachineTest {
  protected:
+  // A diskette in A: holding `name` with `content` (C: stays).
+  void insert_diskette(const std::string& name, const std::string& content) {
+    floppy.write("disk/" + name, content);
+    dos::Settings settings;
+    settings.drives['C'] = drive_c.path();
+    settings.drives['A'] = floppy / "disk";
+    machine->set_dos_settings(settings);
+  }
+  void take_diskette_out() { std::filesystem::rename(floppy / "disk", floppy / "out"); }
+  // Back in the drive, for the next insert_diskette.
+  void discard_diskette() { std::filesystem::remove_all(floppy / "out"); }
+
   void SetUp() override {
     MachineTest::SetUp();
     kv::reset_video_state();
@@ -92,6 +108,8 @@ class ProgressScreenTest : public MachineTest {
     kv::reset_video_state();
     kv::reset_program_records();
   }
+
+  TempDir floppy;
 };
 
 }  // namespace kvtest
