@@ -1,9 +1,11 @@
-// Throughput of the CRC-16 check values over a 100 MB file, against just
-// reading the file. The file statistics take one CRC per 10,240-byte
-// block, so the benchmarks do the same; the file is read either one block
-// per read or twenty blocks per read (the argument, in bytes).
-// Goal: reading with the CRC within 1.5 times `cat file > /dev/null`
-// (the x_cat column).
+// Throughput of the file-integrity statistics over a 100 MB file, against
+// just reading the file. BM_FileStatistics is the routine itself (kind 3,
+// all blocks, through the DOS layer), without and with its progress dots;
+// the others show where its time goes: the CRC of 10,240-byte blocks in
+// memory, and host reads of one block or twenty blocks per call (the
+// argument, in bytes) with and without the CRC.
+// Goal: BM_FileStatistics within 1.5 times `cat file > /dev/null` (the
+// x_cat column).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "bench/bench_support.h"
 #include "common/crc16.h"
 #include "common/crc16_paths.h"
+#include "common/file_statistics.h"
 
 namespace {
 
@@ -148,5 +151,30 @@ void BM_ReadFileAndCrc16(benchmark::State& state) {
   report_against_cat(state, seconds, state.iterations());
 }
 BENCHMARK(BM_ReadFileAndCrc16)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check values the statistics must give for the file: the first
+// 1,024 bytes, then blocks of 10,240.
+std::uint32_t expected_all_blocks_check() {
+  const std::span<const std::uint8_t> bytes(data().bytes);
+  const std::uint16_t first = kv::crc16(bytes.first(1024));
+  return static_cast<std::uint32_t>(first ^ blocks_of_memory(bytes.subspan(1024), kv::crc16)) + 1;
+}
+
+// The argument is the progress row (0: none).
+void BM_FileStatistics(benchmark::State& state) {
+  const std::uint32_t expected = expected_all_blocks_check();
+  kvbench::use_temp_folder_as_drive_c();
+  const int row = static_cast<int>(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    std::uint32_t length = 0, first = 0, all = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = kv::file_statistics("C:\\PROGRAM.EXE", length, first, all, kv::STATISTICS_ALL_BLOCKS, row);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (result != 0 || length != FILE_SIZE || all != expected) state.SkipWithError("statistics differ from the memory run");
+  }
+  report_against_cat(state, seconds, state.iterations());
+}
+BENCHMARK(BM_FileStatistics)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Expansion throughput of LZHUF distribution files: a 10 MB text packed by
-// the test encoder, expanded from its file to /dev/null, against
-// `gzip -d` of the same text doing the same. Goal: at most 3 times gzip's
-// time.
+// the test encoder. BM_LzhufExpandFileToFile is the routine itself, from
+// DOS file to DOS file with its percentage on the screen, against
+// `gzip -d` of the same text from file to file (BM_GzipToFile); the others
+// show the decoder alone, to /dev/null and in memory, against gzip to
+// /dev/null. Goal: at most 3 times gzip's time (the x_gzip column, against
+// gzip doing the same kind of run).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "common/lzhuf_decoder.h"
+#include "common/lzhuf_expand.h"
 #include "tools/lzhuf_encoder.h"
 
 namespace {
@@ -53,14 +57,17 @@ std::vector<std::uint8_t> make_text() {
 }
 
 struct LzhufData {
-  std::filesystem::path text_file, gzip_file, packed_file;
+  std::filesystem::path text_file, gzip_file, packed_file, gunzipped_file, expanded_file;
   std::vector<std::uint8_t> text, packed;
   double gzip_seconds = -1;
+  double gzip_to_file_seconds = -1;
 
   LzhufData()
       : text_file(kvbench::temp_folder() / "README.TXT"),
         gzip_file(kvbench::temp_folder() / "README.TXT.gz"),
         packed_file(kvbench::temp_folder() / "README.KV5"),
+        gunzipped_file(kvbench::temp_folder() / "GUNZIP.TXT"),
+        expanded_file(kvbench::temp_folder() / "EXPANDED.TXT"),
         text(make_text()),
         packed(kv::lzhuf_encode(text)) {
     std::ofstream(text_file, std::ios::binary)
@@ -69,10 +76,14 @@ struct LzhufData {
         .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
     if (std::system(kvbench::command({"gzip -c ", kvbench::quoted(text_file), " > ", kvbench::quoted(gzip_file)}).c_str()) == 0) {
       gzip_seconds = kvbench::time_command(gzip_command());
+      gzip_to_file_seconds = kvbench::time_command(gzip_to_file_command());
     }
   }
   std::string gzip_command() const {
     return kvbench::command({"gzip -d -c ", kvbench::quoted(gzip_file), " > /dev/null"});
+  }
+  std::string gzip_to_file_command() const {
+    return kvbench::command({"gzip -d -c ", kvbench::quoted(gzip_file), " > ", kvbench::quoted(gunzipped_file)});
   }
 };
 
@@ -113,13 +124,51 @@ class CountingSink : public kv::LzhufByteSink {
   std::size_t count = 0;
 };
 
-void report(benchmark::State& state, double seconds) {
+// `to_file`: measured against gzip writing a file, else against gzip
+// writing to /dev/null.
+void report(benchmark::State& state, double seconds, bool to_file = false) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TEXT_SIZE));
-  if (data().gzip_seconds > 0 && state.iterations() > 0) {
-    state.counters["x_gzip"] = seconds / static_cast<double>(state.iterations()) / data().gzip_seconds;
+  const double gzip_seconds = to_file ? data().gzip_to_file_seconds : data().gzip_seconds;
+  if (gzip_seconds > 0 && state.iterations() > 0) {
+    state.counters["x_gzip"] = seconds / static_cast<double>(state.iterations()) / gzip_seconds;
   }
   state.counters["packed_pct"] = 100.0 * static_cast<double>(data().packed.size()) / TEXT_SIZE;
 }
+
+// The routine KVSETUP and APPSCOUT call: DOS file to DOS file, the
+// percentage on the screen.
+void BM_LzhufExpandFileToFile(benchmark::State& state) {
+  const LzhufData& d = data();
+  kvbench::use_temp_folder_as_drive_c();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int result = kv::lzhuf_expand("C:\\README.KV5", "C:\\EXPANDED.TXT", 20, 40, 15, 1);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::error_code ec;
+    if (result != 0 || std::filesystem::file_size(d.expanded_file, ec) != TEXT_SIZE) {
+      state.SkipWithError("expansion failed");
+    }
+  }
+  report(state, seconds, true);
+}
+BENCHMARK(BM_LzhufExpandFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GzipToFile(benchmark::State& state) {
+  const LzhufData& d = data();
+  if (d.gzip_to_file_seconds < 0) {
+    state.SkipWithError("gzip is not available");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(d.gzip_to_file_command().c_str()) != 0) state.SkipWithError("gzip failed");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report(state, seconds, true);
+}
+BENCHMARK(BM_GzipToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the expansion of a distribution file does: the file in 59,999-byte
 // pieces, the output in 27,999-byte pieces.

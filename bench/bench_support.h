@@ -1,14 +1,20 @@
 #pragma once
 // Shared by the benchmarks: a temporary folder for generated data (no large
-// file is kept in the sources) and the timing of a host command that a
-// benchmark is measured against.
+// file is kept in the sources), an emulated PC whose drive C: is that
+// folder, and the timing of a host command that a benchmark is measured
+// against.
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
 
 namespace kvbench {
 
@@ -31,6 +37,20 @@ inline const std::filesystem::path& temp_folder() {
   };
   static Folder folder;
   return folder.path;
+}
+
+// Makes the process's PC one with C: on temp_folder(), once; a file there
+// is named in DOS as its name upper-cased after "C:" and a backslash.
+inline void use_temp_folder_as_drive_c() {
+  static const bool installed = [] {
+    pc::install_machine(std::make_unique<pc::Machine>(pc::MachineProfile{}, std::make_unique<pc::FakeClock>()));
+    dos::Settings settings;
+    settings.drives['C'] = temp_folder().string();
+    settings.host_environment.emplace();
+    pc::machine().set_dos_settings(settings);
+    return true;
+  }();
+  (void)installed;
 }
 
 // Seconds of the fastest of `runs` runs of a shell command; negative when it

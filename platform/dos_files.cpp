@@ -143,6 +143,14 @@ void console_write(Kernel::State& k, const uint8_t* bytes, uint32_t count) {
 
 bool is_disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// DOS reads and writes a diskette through the BIOS on every call, so one
+// taken out while a file on it is open fails the next read or write with
+// the critical error "drive not ready". Hard drives cannot go away.
+uint16_t diskette_still_in(Kernel::State& k, const OpenFile& f, Access access) {
+  if (f.kind != HandleKind::File || !is_diskette_drive(f.drive) || k.tearing_down) return kOk;
+  return use_drive(k, f.drive, access);
+}
+
 }  // namespace
 
 uint16_t open_file(std::string_view path, uint8_t mode, Handle& handle) {
@@ -196,6 +204,7 @@ uint16_t read_handle(Kernel::State& k, Handle handle, void* buffer, uint32_t cou
   if (!f) return kInvalidHandle;
   if (f->access == kOpenWrite) return kAccessDenied;
   if (f->kind != HandleKind::File) return kOk;  // devices give nothing to read
+  if (uint16_t error = diskette_still_in(k, *f, Access::Read); error != kOk) return error;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (done < count) {
     ssize_t n = ::read(f->fd, bytes + done, count - done);
@@ -217,7 +226,9 @@ uint16_t write_handle(Kernel::State& k, Handle handle, const void* buffer, uint3
   if (f->access == kOpenRead) return kAccessDenied;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   switch (f->kind) {
-    case HandleKind::File: break;
+    case HandleKind::File:
+      if (uint16_t error = diskette_still_in(k, *f, Access::Write); error != kOk) return error;
+      break;
     case HandleKind::Console:
       console_write(k, bytes, count);
       done = count;

@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "dos_test_support.h"
 #include "platform/dos_kernel.h"
@@ -231,6 +232,36 @@ TEST_F(DisketteTest, AMappedFolderIsTheDisketteAndAMissingOneIsNone) {
   machine->interrupt(0x13, r);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.ah(), 0x80);  // time-out: no diskette
+}
+
+// DOS goes to the diskette on every read and write: one taken out while a
+// file on it is open fails the next call, and putting it back lets the
+// handle go on.
+TEST_F(DisketteTest, ADisketteTakenOutFailsTheNextReadAndWrite) {
+  kvtest::TempDir floppy;
+  floppy.write("disk/setup.dat", "disk 1 of 2");
+  remap([&](dos::Settings& s) { s.drives['A'] = floppy / "disk"; });
+  dos::Handle in = open("A:\\SETUP.DAT");
+  dos::Handle out = create("A:\\NEW.DAT");
+  std::array<char, 4> buffer{};
+  uint32_t done = 0;
+  ASSERT_EQ(dos::read_file(in, buffer.data(), 4, done), dos::kOk);
+  EXPECT_EQ(done, 4u);
+
+  std::filesystem::rename(floppy / "disk", floppy / "out");
+  install_handler();
+  EXPECT_EQ(dos::read_file(in, buffer.data(), 4, done), 0xFFFF);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(dos::write_file(out, "x", 1, done), 0xFFFF);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].di & 0xFF, 0x02);    // drive not ready
+  EXPECT_EQ(calls[1].ah() & 0x01, 0x01);  // on a write
+
+  std::filesystem::rename(floppy / "out", floppy / "disk");
+  EXPECT_EQ(dos::read_file(in, buffer.data(), 4, done), dos::kOk);
+  EXPECT_EQ(std::string(buffer.data(), done), " 1 o");
+  dos::close_file(in);
+  dos::close_file(out);
 }
 
 }  // namespace
