@@ -22,6 +22,12 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(first, last - first));
 }
 
+std::string trim_start(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && is_blank(text[first])) ++first;
+  return std::string(text.substr(first));
+}
+
 // Characters that may follow a built-in's name directly.
 bool ends_built_in_name(char c) {
   switch (c) {
@@ -99,9 +105,11 @@ LineParse parse_command_line(const CommandText& line, std::vector<CommandStage>&
   bool quoted = false;
   bool any_stage_text = false;
   size_t i = 0;
+  // A command keeps its trailing blanks, as DOS keeps them ("ECHO hi > F"
+  // writes "hi " to F).
   auto finish_stage = [&]() -> bool {
-    stage.text = trim(stage.text);
-    if (stage.text.empty()) return false;
+    stage.text = trim_start(stage.text);
+    if (trim(stage.text).empty()) return false;
     stages.push_back(std::move(stage));
     stage = CommandStage{};
     return true;
@@ -154,10 +162,9 @@ LineParse parse_command_line(const CommandText& line, std::vector<CommandStage>&
       stage.redirection.output = std::move(name);
       stage.redirection.append = append;
     }
-    stage.text += ' ';
   }
-  stage.text = trim(stage.text);
-  if (stage.text.empty()) {
+  stage.text = trim_start(stage.text);
+  if (trim(stage.text).empty()) {
     if (any_stage_text) return LineParse::SyntaxError;
     if (!stage.redirection.input.empty() || !stage.redirection.output.empty()) return LineParse::SyntaxError;
     return LineParse::Empty;

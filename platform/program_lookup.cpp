@@ -57,7 +57,7 @@ std::optional<FoundProgram> find_in(const std::string& directory, const std::str
                                     std::string_view extension) {
   std::string base = directory;
   if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
-  if (!extension.empty()) return found_at(base + name, extension);
+  if (!extension.empty()) return found_at(base + name + "." + std::string(extension), extension);
   for (std::string_view e : kExtensions) {
     if (auto f = found_at(base + name + "." + std::string(e), e)) return f;
   }

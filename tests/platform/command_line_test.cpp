@@ -60,14 +60,15 @@ struct ParseCase {
   bool append;
 };
 
+// A command keeps the blanks before a redirection or pipe, as DOS does.
 TEST(CommandLine, SplitsPipesAndTakesOutRedirections) {
   const ParseCase cases[] = {
-        ParseCase{"ls -l > OUT.TXT", LineParse::Ok, {"ls -l"}, "", "OUT.TXT", false},
+        ParseCase{"ls -l > OUT.TXT", LineParse::Ok, {"ls -l "}, "", "OUT.TXT", false},
         ParseCase{"ECHO hi>>LOG.TXT", LineParse::Ok, {"ECHO hi"}, "", "LOG.TXT", true},
-        ParseCase{"sort < IN.TXT > C:\\OUT.TXT", LineParse::Ok, {"sort"}, "IN.TXT", "C:\\OUT.TXT", false},
-        ParseCase{"DIR | sort | more", LineParse::Ok, {"DIR", "sort", "more"}, "", "", false},
-        ParseCase{"grep \"a|b\" < IN.TXT", LineParse::Ok, {"grep \"a|b\""}, "IN.TXT", "", false},
-        ParseCase{"ECHO x > \"MY FILE\"", LineParse::Ok, {"ECHO x"}, "", "MY FILE", false},
+        ParseCase{"sort < IN.TXT > C:\\OUT.TXT", LineParse::Ok, {"sort  "}, "IN.TXT", "C:\\OUT.TXT", false},
+        ParseCase{"DIR | sort | more", LineParse::Ok, {"DIR ", "sort ", "more"}, "", "", false},
+        ParseCase{"grep \"a|b\" < IN.TXT", LineParse::Ok, {"grep \"a|b\" "}, "IN.TXT", "", false},
+        ParseCase{"ECHO x > \"MY FILE\"", LineParse::Ok, {"ECHO x "}, "", "MY FILE", false},
         ParseCase{"echo ;$HOME`id`&", LineParse::Ok, {"echo ;$HOME`id`&"}, "", "", false},
         ParseCase{"   ", LineParse::Empty, {}, "", "", false},
         ParseCase{"| sort", LineParse::SyntaxError, {}, "", "", false},
