@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -18,31 +17,13 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/session.h"
+#include "support/fake_interpreter_console.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class FakeConsole : public pc::InterpreterConsole {
- public:
-  void write(std::string_view text) override { output += text; }
-  std::optional<std::string> read_line() override {
-    if (lines.empty()) return std::nullopt;
-    std::string line = lines.front();
-    lines.pop_front();
-    return line;
-  }
-  bool wait_key() override {
-    ++waits;
-    return true;
-  }
-  void clear_screen() override { ++clears; }
-
-  std::string output;
-  std::deque<std::string> lines;
-  int waits = 0;
-  int clears = 0;
-};
+using FakeConsole = kvtest::FakeInterpreterConsole;
 
 // Records what it is asked to start; `run` plays the program when the
 // interpreter waits for it.
