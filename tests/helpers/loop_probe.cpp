@@ -82,7 +82,7 @@ int probe_main(int argc, char** argv) {
   if (run == 0) {
     const char* command = std::getenv("KV_LOOP_COMMAND");
     write_batch(batch,
-                {"@ECHO OFF", line2, command ? command : "echo linux command ran >> C:\\LOG.TXT",
+                {"@ECHO OFF", line2, command ? command : "printf linux-command-ran\\r\\n >> C:\\LOG.TXT",
                  directory.substr(0, 2), "CD " + (directory.size() > 2 ? directory.substr(2) : "\\"),
                  "MAIN /D1"},
                 true);
