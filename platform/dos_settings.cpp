@@ -71,7 +71,7 @@ Settings Settings::from_values(const std::function<std::optional<std::string>(co
     }
   }
   // Nothing usable mapped: the whole host shows as C:.
-  if (settings.drives.empty()) settings.drives['C'] = "/";
+  if (settings.drives.empty()) settings.drives['C'].assign(1, '/');
   for (size_t port = 0; port < settings.printers.size(); ++port) {
     std::string name = "KV_LPT" + std::to_string(port + 1);
     auto value = lookup(name.c_str());
@@ -86,7 +86,7 @@ Settings Settings::from_environment() {
   if (getcwd(cwd.data(), cwd.size())) {
     cwd.resize(std::char_traits<char>::length(cwd.c_str()));
   } else {
-    cwd = "/";
+    cwd.assign(1, '/');  // (assign, not = "/": GCC 12 warns wrongly on the inlined copy)
   }
   return from_values(
       [](const char* name) -> std::optional<std::string> {

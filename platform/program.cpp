@@ -66,7 +66,7 @@ std::string host_program_path(const std::string& argv0) {
       while (true) {
         size_t colon = rest.find(':');
         std::string folder(rest.substr(0, colon));
-        if (folder.empty()) folder = ".";
+        if (folder.empty()) folder.assign(1, '.');
         std::string candidate = folder + "/" + argv0;
         if (is_executable_file(candidate)) return dos::normalise_host_path(candidate, host_working_directory());
         if (colon == std::string_view::npos) break;
