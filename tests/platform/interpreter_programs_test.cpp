@@ -201,4 +201,32 @@ TEST_F(ProgramsTest, AProgramStartedFromALinuxShellHandsItsTypedLineToTheInterpr
   EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "the session is removed at the end";
 }
 
+// A program whose folder no drive shows (outside every drive, or with a
+// folder on the way that has no 8.3 name) gets a drive of its own for it,
+// so that it and the programs beside it are in the DOS view.
+TEST_F(ProgramsTest, AProgramOutsideEveryDriveGetsADriveForItsFolder) {
+  kvtest::TempDir temporary;
+  std::string probe_folder = std::filesystem::path(KV_EXEC_PROBE).parent_path().string();
+  ASSERT_EQ(probe_folder, std::filesystem::path(KV_ARGV_PROBE).parent_path().string());
+  pc::ChildProgram child;
+  child.host_path = KV_EXEC_PROBE;
+  child.argv = {KV_EXEC_PROBE, "exec", "Z:\\ARGVPROB.EXE", "from", "z"};
+  for (const char* e : {"PATH", "HOME"}) {
+    if (const char* v = std::getenv(e)) child.environment.push_back(std::string(e) + "=" + v);
+  }
+  child.environment.push_back("KV_DRIVES=C=" + drive_c.path());
+  child.environment.push_back("KV_PROBE_OUT=" + (drive_c / "probe.log"));
+  child.environment.push_back("TMPDIR=" + temporary.path());
+  child.output_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int error = 0;
+  int id = processes_.start(child, error);
+  ::close(child.output_fd);
+  ASSERT_NE(id, 0) << error;
+  processes_.wait(id);
+  std::vector<std::string> r = records();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(r[0].find("argv[0]=Z:\\x5CARGVPROB.EXE\nargv[1]=from\nargv[2]=z\n"), std::string::npos) << r[0];
+  EXPECT_NE(r[0].find("cwd="), std::string::npos);
+}
+
 }  // namespace
