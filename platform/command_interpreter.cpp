@@ -47,6 +47,10 @@ void CommandInterpreter::set_break_disabled(bool disabled) {
   break_disabled_ = disabled;
 }
 
+void CommandInterpreter::leave_session() {
+  if (session_ != nullptr && terminal_written_) session_->data.screen.valid = false;
+}
+
 void CommandInterpreter::show(std::string_view text) {
   if (text.empty()) return;
   console_.write(text);
@@ -142,8 +146,7 @@ void CommandInterpreter::run_batches() {
         // may rewrite the file, and the next line is read where this one
         // ended.
         batch.offset = line.next_offset;
-        std::vector<std::string> parameters = batch.parameters;
-        execute(expand_batch_line(line.text, parameters, lookup), true);
+        execute(expand_batch_line(line.text, batch.parameters, lookup), true);
         break;
       }
     }

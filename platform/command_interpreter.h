@@ -52,6 +52,10 @@ class CommandInterpreter {
   // turn); ends when nothing is typed ahead after a line has run.
   int run_typed_ahead();
 
+  // Before the interpreter ends: when it wrote to the terminal, the screen
+  // a program left in the session is no longer what the terminal shows.
+  void leave_session();
+
   bool exited() const { return exited_; }
   bool echo() const { return echo_; }
   // The prompt: the current drive and directory, then ">" ("C:\KV>").

@@ -60,10 +60,17 @@ int interpreter_main(int argc, char** argv) {
   keep_program_folder_on_path(argc > 0 ? argv[0] : "");
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!arguments.empty() && same_option(arguments[0], "/T")) return interpreter.run_typed_ahead();
-  if (!arguments.empty() && same_option(arguments[0], "/C")) arguments.erase(arguments.begin());
-  else if (arguments.empty()) return interpreter.run_prompt();
-  return interpreter.run_line(pc::quote_arguments(arguments));
+  int code = 0;
+  if (arguments.empty()) {
+    code = interpreter.run_prompt();
+  } else if (same_option(arguments[0], "/T")) {
+    code = interpreter.run_typed_ahead();
+  } else {
+    if (same_option(arguments[0], "/C")) arguments.erase(arguments.begin());
+    code = interpreter.run_line(pc::quote_arguments(arguments));
+  }
+  interpreter.leave_session();
+  return code;
 }
 
 }  // namespace

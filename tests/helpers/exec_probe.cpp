@@ -6,6 +6,9 @@
 //                          ("\r" in the text is a carriage return)
 //   exec <path> <args...>  loads the DOS path in its place with the
 //                          arguments; prints the DOS error when that fails
+//   break <on|off>         "off" ends with a Ctrl-Break handler of its own
+//                          in the vector, as a program that leaves the
+//                          break disabled for the application does
 
 #include <cstdio>
 #include <string>
@@ -32,6 +35,11 @@ int probe_main(int argc, char** argv) {
       }
       pc::machine().push_key(pc::key_word_for_char(static_cast<uint8_t>(c)));
     }
+    return 0;
+  }
+  if (what == "break") {
+    pc::Machine& m = pc::machine();
+    if (std::string(argv[2]) == "off") m.set_vector(0x1B, m.register_host_handler([](pc::Registers&) {}));
     return 0;
   }
   if (what == "exec") {

@@ -137,6 +137,22 @@ TEST_F(ProgramsTest, ABreakLeftDisabledStartsTheProgramWithTheInterruptIgnored) 
   EXPECT_NE(r[1].find("sigint=default"), std::string::npos) << r[1];
 }
 
+// The whole way of the break state: a program of the system ends with
+// Ctrl-Break still disabled, and the commands after it run with the
+// interrupt ignored until a program ends with it enabled again.
+TEST_F(ProgramsTest, ABreakAProgramLeavesDisabledReachesTheNextPrograms) {
+  use_session();
+  for (const char* line : {"EXECPROB break off", "ARGVPROB > NUL", "ARGVPROB > NUL", "EXECPROB break on",
+                           "ARGVPROB > NUL"}) {
+    interpreter().run_line(line);
+  }
+  std::vector<std::string> r = records();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_NE(r[0].find("sigint=ignored"), std::string::npos) << r[0];
+  EXPECT_NE(r[1].find("sigint=ignored"), std::string::npos) << r[1];
+  EXPECT_NE(r[2].find("sigint=default"), std::string::npos) << r[2];
+}
+
 TEST_F(ProgramsTest, AProgramRunsInTheHostFolderOfTheCurrentDirectory) {
   drive_c.mkdir("SUB");
   interpreter().run_line("CD \\SUB");
