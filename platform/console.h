@@ -37,6 +37,9 @@ class HostConsole {
   virtual void resume(Machine&) {}
   // The program ends: leave the terminal as it was found.
   virtual void shutdown(Machine&) {}
+  // The terminal shows this machine's video memory (after a present): the
+  // next program of the session may take it as what the terminal shows.
+  virtual bool shows_screen() const { return false; }
 };
 
 }  // namespace pc

@@ -28,6 +28,8 @@ enum : uint16_t {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kNotEnoughMemory = 8,
+  kBadEnvironment = 10,
+  kInvalidFormat = 11,
   kInvalidAccessCode = 12,
   kInvalidData = 13,
   kInvalidDrive = 15,
@@ -182,7 +184,26 @@ void set_env(std::string_view name, std::string_view value);
 void unset_env(std::string_view name);
 std::vector<std::pair<std::string, std::string>> environment();
 
-// ---- Program end ------------------------------------------------------------
+// The host environment ("NAME=value", UTF-8) of a host program started
+// from this machine, by exec or by the command interpreter: the DOS
+// environment, with KVEXE, KVDAT, TMP and COMSPEC as host paths; PATH is
+// the host's own search path, untouched by the DOS one, which travels as
+// KV_DOS_PATH (a started program of the system takes its DOS PATH from
+// there); the drive map (KV_DRIVES), the printers (KV_LPTn) and the
+// session (KV_SESSION, KV_INTERPRETER) as this process has them.
+std::vector<std::string> host_environment();
+
+// ---- Program load and end ---------------------------------------------------
+
+// Loads the program that a DOS path names in place of the running one, as
+// function 4B00h through the run-time's execv does: the DOS path names the
+// host executable (KVSETUP.EXE for the file kvsetup), the arguments are
+// joined into one command tail that the new program splits again (see
+// command_tail.h), and its argv[0] is the DOS form of the path. The session
+// is saved and the console let go first. Returns only when the program
+// could not be started: 2 or 3 for a missing file or path, 5 for a file
+// that is not executable, 11 for a batch file, or the host's error.
+uint16_t exec_program(std::string_view path, const std::vector<std::string>& arguments);
 
 // Ends the running program with an exit code (function 4Ch): shows the
 // screen one last time, restores the terminal and throws pc::ProgramExit.

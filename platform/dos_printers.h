@@ -25,6 +25,7 @@ class Printer {
     target_ = std::move(target);
   }
   bool configured() const { return !target_.empty(); }
+  const std::string& target() const { return target_; }
   // Sends bytes; false when the port has no printer or the host refused
   // them (the file cannot be written, the command has gone).
   bool write(std::string_view bytes);

@@ -45,12 +45,15 @@ std::unique_ptr<Machine>& current_machine() {
 }  // namespace
 
 Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock)
+    : Machine(std::move(p), std::move(clock), dos::Settings::from_environment()) {}
+
+Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock, const dos::Settings& settings)
     : profile(std::move(p)),
       serial_(next_machine_serial()),
       clock_(std::move(clock)),
       console_(std::make_unique<HostConsole>()) {
   init_memory();
-  dos_ = std::make_unique<dos::Kernel>(*this, dos::Settings::from_environment());
+  dos_ = std::make_unique<dos::Kernel>(*this, settings);
   memory.set_tick_read_hook([this](uint32_t) {
     update_ticks();
     console_->clock_read(*this);

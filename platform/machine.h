@@ -81,6 +81,8 @@ class Machine {
  public:
   explicit Machine(MachineProfile profile = MachineProfile::host_default(),
                    std::unique_ptr<Clock> clock = make_real_clock());
+  // A machine whose DOS maps its drives as `settings` say.
+  Machine(MachineProfile profile, std::unique_ptr<Clock> clock, const dos::Settings& settings);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

@@ -110,6 +110,7 @@ void TerminalConsole::handle_notices(Machine& m) {
   renderer_.invalidate(size.columns, size.rows);
   renderer_.present(capture_screen(m));
   last_present_ = Clock::now();
+  showed_ = true;
 }
 
 void TerminalConsole::present(Machine& m) {
@@ -150,6 +151,7 @@ void TerminalConsole::suspend(Machine& m) {
 
 void TerminalConsole::resume(Machine& m) {
   if (!attached_ || !suspended_) return;
+  showed_ = false;  // a host program has written to the terminal meanwhile
   std::string error;
   if (!take_tty(error)) return;
   // A host program has written to the terminal: what it shows is not

@@ -46,6 +46,7 @@ class TerminalConsole : public HostConsole {
   void suspend(Machine& m) override;
   void resume(Machine& m) override;
   void shutdown(Machine& m) override;
+  bool shows_screen() const override { return showed_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -64,6 +65,9 @@ class TerminalConsole : public HostConsole {
   KeyboardFeed feed_;
   RawMode raw_;
   bool attached_ = false;
+  // The terminal holds what the last present drew (until a host program
+  // writes to it while suspended).
+  bool showed_ = false;
   bool suspended_ = false;
   bool mouse_reporting_ = false;
   Clock::time_point last_bell_{};

@@ -1,0 +1,150 @@
+// The interpreter's own commands: ECHO, REM, SET, PAUSE, CLS, CD (CHDIR),
+// a drive change and EXIT, with the messages DOS gives.
+
+#include <algorithm>
+
+#include "platform/command_interpreter.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trim(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && is_blank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && is_blank(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput& out) {
+  last_code_ = 0;
+  switch (command.built_in) {
+    case BuiltIn::Echo: echo_command(command.tail, out); return;
+    case BuiltIn::Set: set_command(command.tail, out); return;
+    case BuiltIn::Pause: pause_command(out); return;
+    case BuiltIn::Cls:
+      console_.clear_screen();
+      terminal_written_ = true;
+      return;
+    case BuiltIn::Cd: cd_command(command.tail, out); return;
+    case BuiltIn::DriveChange: drive_command(command.word); return;
+    case BuiltIn::Exit:
+      exited_ = true;
+      batches_.clear();
+      return;
+    case BuiltIn::Rem:
+    case BuiltIn::Call:
+    case BuiltIn::None:
+      return;
+  }
+}
+
+void CommandInterpreter::echo_command(std::string_view tail, CommandOutput& out) {
+  if (trim(tail).empty()) {
+    out.write(echo_ ? "ECHO is on\n" : "ECHO is off\n");
+    return;
+  }
+  // "ECHO." gives an empty line; after a blank, leading blanks are skipped.
+  bool blank_separator = is_blank(tail.front());
+  std::string_view text = tail.substr(1);
+  if (blank_separator) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    std::string word = upper(trim(text));
+    if (word == "ON" || word == "OFF") {
+      echo_ = word == "ON";
+      return;
+    }
+  }
+  out.write(std::string(text) + "\n");
+}
+
+void CommandInterpreter::set_command(std::string_view tail, CommandOutput& out) {
+  std::string_view text = tail;
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  if (trim(text).empty()) {
+    for (const auto& [name, value] : dos::environment()) out.write(name + "=" + value + "\n");
+    return;
+  }
+  size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    message("Syntax error");
+    last_code_ = 1;
+    return;
+  }
+  std::string name = upper(text.substr(0, equals));
+  std::string_view value = text.substr(equals + 1);
+  if (value.empty()) {
+    dos::unset_env(name);
+  } else {
+    dos::set_env(name, value);
+  }
+}
+
+void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
+  std::string argument = trim(tail);
+  if (argument.empty() || (argument.size() == 2 && argument[1] == ':')) {
+    uint8_t drive = 0;
+    char letter = static_cast<char>('A' + dos::current_drive());
+    if (!argument.empty()) {
+      letter = upper(argument.substr(0, 1))[0];
+      drive = static_cast<uint8_t>(letter - 'A' + 1);
+    }
+    std::string directory;
+    if (letter < 'A' || letter > 'Z' || dos::current_directory(drive, directory) != dos::kOk) {
+      message("Invalid drive specification");
+      last_code_ = 1;
+      return;
+    }
+    out.write(std::string(1, letter) + ":\\" + directory + "\n");
+    return;
+  }
+  if (dos::change_directory(argument) != dos::kOk) {
+    message("Invalid directory");
+    last_code_ = 1;
+  }
+}
+
+void CommandInterpreter::drive_command(std::string_view word) {
+  char letter = upper(word.substr(0, 1))[0];
+  uint8_t drive = static_cast<uint8_t>(letter - 'A');
+  // A diskette drive without a diskette is refused as DOS refuses it after
+  // the critical error.
+  std::string directory;
+  dos::FreeSpace space;
+  bool usable = dos::drive_exists(letter) && dos::current_directory(static_cast<uint8_t>(drive + 1), directory) ==
+                                                 dos::kOk;
+  if (usable && dos::is_diskette_drive(letter)) usable = dos::free_space(static_cast<uint8_t>(drive + 1), space) == dos::kOk;
+  if (!usable) {
+    message("Invalid drive specification");
+    last_code_ = 1;
+    return;
+  }
+  dos::select_drive(drive);
+}
+
+void CommandInterpreter::pause_command(CommandOutput& out) {
+  out.write("Press any key to continue . . .");
+  // A key typed ahead answers at once, as DOS reads the BIOS buffer first.
+  if (!machine_.pop_key()) {
+    terminal_written_ = true;
+    console_.wait_key();
+  }
+  out.write("\n");
+}
+
+}  // namespace pc

@@ -1,0 +1,137 @@
+// The batch loop end to end in a real terminal: bash in a tmux pane starts
+// a program of the system with no launch marker; it writes MAIN.BAT and
+// hands over to the interpreter, which runs it; the program starts again
+// with the marker, rewrites MAIN.BAT to run a Linux command and restart
+// itself, and at last writes an exit batch. The terminal is then back at
+// the bash prompt, in its normal mode, and everything ran in order.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string run_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool wait_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+// A tmux server of its own, killed at the end.
+class Pane {
+ public:
+  Pane() : socket_("kvloop-" + std::to_string(getpid())) {}
+  ~Pane() { tmux("kill-server"); }
+
+  int tmux(const std::string& arguments) const {
+    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+  }
+  bool start(const std::string& command) const {
+    return tmux("-f /dev/null new-session -d -s loop -x 100 -y 30 " + shell_quoted(command)) == 0;
+  }
+  std::string capture() const { return run_output("tmux -L " + socket_ + " capture-pane -p -t loop 2>/dev/null"); }
+  void type(const std::string& text) const {
+    tmux("send-keys -t loop -l " + shell_quoted(text));
+    tmux("send-keys -t loop Enter");
+  }
+  // The last line of the pane that is not empty.
+  std::string last_line() const {
+    std::istringstream lines(capture());
+    std::string line, last;
+    while (std::getline(lines, line)) {
+      if (line.find_first_not_of(' ') != std::string::npos) last = line;
+    }
+    return last;
+  }
+
+ private:
+  std::string socket_;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(BatchLoopEndToEnd, AFirstStartFromBashRunsTheLoopAndReturnsToTheBashPrompt) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  kvtest::TempDir root;
+  root.mkdir("KV");
+  root.mkdir("tmp");
+  std::filesystem::create_symlink(KV_LOOP_PROBE, root / "KV/loopprob");
+  std::filesystem::create_symlink(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+
+  Pane pane;
+  std::string environment = "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC KV_DRIVES=C=" + root.path() +
+                            " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' TERM=xterm";
+  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile"));
+  ASSERT_TRUE(wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
+
+  pane.type(root / "KV/loopprob");
+  ASSERT_TRUE(wait_until([&] { return root.read("LOG.TXT").find("end d=1") != std::string::npos; }))
+      << root.read("LOG.TXT") << pane.capture();
+  ASSERT_TRUE(wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
+
+  EXPECT_EQ(lines_of(root.read("LOG.TXT")),
+            (std::vector<std::string>{"first start", "start marker=255 d=0", "end d=0", "linux-command-ran",
+                                      "start marker=FF d=1", "end d=1"}));
+  EXPECT_NE(pane.capture().find("C:\\KV>C:MAIN.BAT"), std::string::npos) << "the typed line, as DOS shows it\n"
+                                                                         << pane.capture();
+  // The terminal is as bash wants it, and the session is gone with the
+  // interpreter that ended the loop.
+  pane.type("stty -a > " + (root / "stty.txt"));
+  ASSERT_TRUE(wait_until([&] { return !root.read("stty.txt").empty(); }));
+  std::string stty = " " + root.read("stty.txt") + " ";
+  for (char& c : stty) {
+    if (c == '\n') c = ' ';
+  }
+  for (const char* setting : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+    EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in\n" << stty;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "a session file was left behind";
+  EXPECT_EQ(lines_of(root.read("KV/MAIN.BAT")).back(), "CD \\") << "the exit batch";
+}
+
+}  // namespace
