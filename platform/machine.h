@@ -5,7 +5,6 @@
 // shows the screen. No processor is emulated; services are host functions.
 
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -206,6 +205,8 @@ class Machine {
   bool dos_services(Registers& r);
   bool multiplex(Registers& r);
   bool builtin_service(uint8_t number, Registers& r);
+  uint32_t memory_top() const;
+  void write_own_block();
   void speaker_changed();
 
   uint64_t serial_;
@@ -216,8 +217,6 @@ class Machine {
   std::map<uint8_t, MultiplexHandler> multiplex_handlers_;
   Adapter active_adapter_ = Adapter::VGAColour;
   bool attribute_blink_ = true;
-  uint32_t memory_top() const;
-  void write_own_block();
   // Conventional memory arena: allocated blocks by segment, and the size of
   // the program's own block.
   std::map<uint16_t, uint16_t> memory_blocks_;

@@ -203,15 +203,24 @@ TEST_F(MachineTest, NoExpandedMemoryManagerIsFound) {
   EXPECT_EQ(r.ah(), 0x84) << "function not defined";
 }
 
+// Programs look for the driver by the first byte its vector points at: an
+// IRET means none.
+uint8_t mouse_handler_first_byte(pc::Machine& m) {
+  return m.memory.read8(pc::linear_address(m.vector(0x33)));
+}
+
 TEST_F(MachineTest, MouseDriverAnswersOnlyWhenTheProfileOrTheTerminalLoadsIt) {
+  EXPECT_EQ(mouse_handler_first_byte(*machine), 0xCF);
   EXPECT_EQ(call(*machine, 0x33, with_ax(0x0000)).ax, 0x0000) << "no driver";
   pc::MachineProfile p;
   p.mouse = true;
   make_machine(p);
+  EXPECT_NE(mouse_handler_first_byte(*machine), 0xCF);
   pc::Registers r = call(*machine, 0x33, with_ax(0x0000));
   EXPECT_EQ(r.ax, 0xFFFF);
   EXPECT_EQ(r.bx, 2) << "two buttons";
   machine->set_mouse_present(false);
+  EXPECT_EQ(mouse_handler_first_byte(*machine), 0xCF);
   EXPECT_EQ(call(*machine, 0x33, with_ax(0x0000)).ax, 0x0000);
 }
 
