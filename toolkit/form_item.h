@@ -78,7 +78,7 @@ struct FormItem {
 
 // What `add_form_item` takes, by name. Fields a screen leaves out are 0
 // (no mnemonic and no hint).
-struct FormItemSpec {
+struct FormItemSetup {
   int row = 0;
   int col = 0;
   int row2 = 0;
@@ -119,14 +119,14 @@ class Form {
   std::vector<std::unique_ptr<FormItem>> items;
 };
 
-// Appends an item built from `spec` (with `new_form` non-zero: first frees
+// Appends an item built from `setup` (with `new_form` non-zero: first frees
 // what the form held and starts it anew) and makes the form the current
 // one. The label is copied (cut to 5 characters) and so is the data,
 // unless ITEM_SHARED_DATA is set: a choice field keeps choice_last + 1
 // entries, a date field its text, another item max_length characters
 // (at most MAX_FIELD_LENGTH for a text field) or, with max_length 0, its
 // text. A hint of 0 is stored as -1. Returns the number of items.
-int add_form_item(Form& head, int new_form, const FormItemSpec& spec);
+int add_form_item(Form& head, int new_form, const FormItemSetup& setup);
 
 // The item at `index` (from 0), or null when there is none.
 FormItem* get_form_item(Form& head, int index);

@@ -65,11 +65,11 @@ TEST_F(FormTest, ItemColoursFollowHighlightWindowTitleAndBody) {
     kv::form_context().first_field = c.in_body ? 0 : 1;
     kv::form_context().last_field = c.in_body ? 0 : 1;
     kv::free_form(form);
-    auto spec = button(10, 3, "Help", 1);
-    spec.col2 = 18;
-    spec.label = "F1";
-    spec.flags |= c.flags;
-    add(spec);
+    auto setup = button(10, 3, "Help", 1);
+    setup.col2 = 18;
+    setup.label = "F1";
+    setup.flags |= c.flags;
+    add(setup);
     kv::draw_form_item(form, 0, c.highlighted, 0);
     EXPECT_EQ(row_text(3, 10, 9), " F1 Help ") << c.name;
     EXPECT_EQ(attribute(14, 3), c.text) << c.name;
@@ -80,14 +80,14 @@ TEST_F(FormTest, ItemColoursFollowHighlightWindowTitleAndBody) {
 
 struct TextCase {
   const char* name;
-  kv::FormItemSpec spec;
+  kv::FormItemSetup setup;
   int column;
   std::string shown;  // from `column`, one cell past the item's end
 };
 
-kv::FormItemSpec item_spec(uint8_t type, int hit_left, int col, int col2, std::string_view label,
+kv::FormItemSetup item_setup(uint8_t type, int hit_left, int col, int col2, std::string_view label,
                            std::string_view data, uint16_t flags) {
-  kv::FormItemSpec s;
+  kv::FormItemSetup s;
   s.row = s.row2 = 4;
   s.hit_left = hit_left;
   s.col = col;
@@ -101,12 +101,12 @@ kv::FormItemSpec item_spec(uint8_t type, int hit_left, int col, int col2, std::s
 }
 
 TEST_F(FormTest, ItemTextIsPadLabelAndValueCutToTheItem) {
-  auto labelled = item_spec(kv::ITEM_TYPE_TEXT, 5, 10, 16, "Nm", "Ann", kv::ITEM_LABELLED);
-  auto plain_field = item_spec(kv::ITEM_TYPE_TEXT, 5, 10, 16, "Nm", "Ann", 0);
-  auto long_data = item_spec(kv::ITEM_TYPE_BUTTON, 10, 10, 14, "", "Much too long", kv::ITEM_PAD);
-  auto masked = item_spec(kv::ITEM_TYPE_TEXT, 10, 10, 13, "", "secret", 0);
+  auto labelled = item_setup(kv::ITEM_TYPE_TEXT, 5, 10, 16, "Nm", "Ann", kv::ITEM_LABELLED);
+  auto plain_field = item_setup(kv::ITEM_TYPE_TEXT, 5, 10, 16, "Nm", "Ann", 0);
+  auto long_data = item_setup(kv::ITEM_TYPE_BUTTON, 10, 10, 14, "", "Much too long", kv::ITEM_PAD);
+  auto masked = item_setup(kv::ITEM_TYPE_TEXT, 10, 10, 13, "", "secret", 0);
   masked.value = kv::FIELD_MASKED;
-  auto choice = item_spec(kv::ITEM_TYPE_CHOICE, 10, 10, 17, "", "", kv::ITEM_PAD);
+  auto choice = item_setup(kv::ITEM_TYPE_CHOICE, 10, 10, 17, "", "", kv::ITEM_PAD);
   choice.choices = {"Off", "On"};
   choice.choice_last = 1;
   choice.value = 1;
@@ -114,7 +114,7 @@ TEST_F(FormTest, ItemTextIsPadLabelAndValueCutToTheItem) {
   right_choice.flags |= kv::ITEM_RIGHT_ALIGN;
   auto past_last = choice;
   past_last.value = 2;
-  auto date = item_spec(kv::ITEM_TYPE_DATE, 10, 10, 17, "", "5157", 0);  // 1990-01-05
+  auto date = item_setup(kv::ITEM_TYPE_DATE, 10, 10, 17, "", "5157", 0);  // 1990-01-05
   date.max_length = 0;
   auto date_day_first = date;
   date_day_first.max_length = 1;
@@ -132,7 +132,7 @@ TEST_F(FormTest, ItemTextIsPadLabelAndValueCutToTheItem) {
   for (const auto& c : cases) {
     kv::put_string(0, 4, 7, 0, std::string(80, '#'));
     kv::free_form(form);
-    add(c.spec);
+    add(c.setup);
     kv::draw_form_item(form, 0, 0, 0);
     EXPECT_EQ(row_text(4, c.column, static_cast<int>(c.shown.size())), c.shown) << c.name;
   }
@@ -140,16 +140,16 @@ TEST_F(FormTest, ItemTextIsPadLabelAndValueCutToTheItem) {
 
 TEST_F(FormTest, HiddenItemsAreNotDrawn) {
   kv::put_string(0, 4, 7, 0, std::string(80, '#'));
-  add(item_spec(kv::ITEM_TYPE_BUTTON, 10, 10, 14, "", "Gone", kv::ITEM_HIDDEN));
+  add(item_setup(kv::ITEM_TYPE_BUTTON, 10, 10, 14, "", "Gone", kv::ITEM_HIDDEN));
   kv::draw_form_item(form, 0, 1, 0);
   EXPECT_EQ(row_text(4, 10, 5), "#####");
 }
 
 TEST_F(FormTest, MnemonicLetterIsDrawnInTheLabelColour) {
   kv::form_context().first_field = kv::form_context().last_field = 5;  // the item is outside the body
-  auto spec = item_spec(kv::ITEM_TYPE_BUTTON, 10, 10, 20, "A)", "Apply", kv::ITEM_PAD);
-  spec.mnemonic = 1;
-  add(spec);
+  auto setup = item_setup(kv::ITEM_TYPE_BUTTON, 10, 10, 20, "A)", "Apply", kv::ITEM_PAD);
+  setup.mnemonic = 1;
+  add(setup);
   kv::draw_form_item(form, 0, 0, 0);
   EXPECT_EQ(row_text(4, 10, 9), " A) Apply");
   EXPECT_EQ(attribute(15, 4), attr(WHITE, colour::BACKGROUND)) << "the p of Apply";
@@ -163,9 +163,9 @@ class HintTest : public FormTest {
     kv::config().function_key_flags = kv::FKEY_ALT_H_SHOWN;
     kv::put_string(0, 24, 7, 0, std::string(80, '#'));
     for (int i = 0; i < 2; ++i) {
-      auto spec = text_field(10, 5 + i, 8, "x");
-      spec.hint = (30 << 8) | 24;
-      add(spec);
+      auto setup = text_field(10, 5 + i, 8, "x");
+      setup.hint = (30 << 8) | 24;
+      add(setup);
     }
     kv::form_context().first_field = 0;
     kv::form_context().last_field = 1;

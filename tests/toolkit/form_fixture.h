@@ -1,5 +1,5 @@
 #pragma once
-// A form on the test PC: items are added by spec, the form is run against
+// A form on the test PC: items are added by setup, the form is run against
 // a script of keys and clicks, and a form still waiting when the script has
 // run out fails the test instead of hanging it.
 
@@ -28,12 +28,12 @@ class FormTest : public InputTest {
     };
   }
 
-  int add(const kv::FormItemSpec& spec) { return kv::add_form_item(form, form.size() == 0, spec); }
+  int add(const kv::FormItemSetup& setup) { return kv::add_form_item(form, form.size() == 0, setup); }
 
   // A one-line button at (col, row) with its caption as data.
-  static kv::FormItemSpec button(int col, int row, std::string_view caption, uint16_t return_code,
+  static kv::FormItemSetup button(int col, int row, std::string_view caption, uint16_t return_code,
                                  uint16_t hot_key = 0, uint8_t type = kv::ITEM_TYPE_BUTTON) {
-    kv::FormItemSpec s;
+    kv::FormItemSetup s;
     s.row = s.row2 = row;
     s.col = s.hit_left = col;
     s.col2 = s.hit_right = col + static_cast<int>(caption.size()) + 1;
@@ -44,8 +44,8 @@ class FormTest : public InputTest {
     s.type = type;
     return s;
   }
-  static kv::FormItemSpec text_field(int col, int row, int length, std::string_view text) {
-    kv::FormItemSpec s;
+  static kv::FormItemSetup text_field(int col, int row, int length, std::string_view text) {
+    kv::FormItemSetup s;
     s.row = s.row2 = row;
     s.col = s.hit_left = col;
     s.col2 = s.hit_right = col + length - 1;

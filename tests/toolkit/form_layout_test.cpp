@@ -16,8 +16,8 @@ using kvtest::attr;
 using kvtest::FormTest;
 namespace colour = kvtest::colour;
 
-kv::FormItemSpec bar_button(std::string_view label, std::string_view text, uint16_t flags = 0) {
-  kv::FormItemSpec s;
+kv::FormItemSetup bar_button(std::string_view label, std::string_view text, uint16_t flags = 0) {
+  kv::FormItemSetup s;
   s.row = s.row2 = 99;
   s.col = s.col2 = 99;
   s.label = label;
@@ -126,7 +126,7 @@ class FieldRowsTest : public FormTest {
     auto name = text_field(20, 6, 8, "Ann");        // 1
     name.hit_left = 5;
     add(name);
-    kv::FormItemSpec c;                              // 2
+    kv::FormItemSetup c;                              // 2
     c.row = c.row2 = 7;
     c.hit_left = 5;
     c.col = 20;
@@ -210,14 +210,14 @@ TEST_F(FormTest, RefusedChoiceMovesOneMoreStepTheWayTheUserWent) {
       {"unchanged", 1, 1, 4, 1, 1},
       {"empty list", 1, 0, 0, 1, 0},
   };
-  kv::FormItemSpec spec;
-  spec.row = spec.row2 = 5;
-  spec.col = spec.hit_left = 10;
-  spec.col2 = spec.hit_right = 15;
-  spec.choices = {"A", "B", "C", "D"};
-  spec.choice_last = 3;
-  spec.type = kv::ITEM_TYPE_CHOICE;
-  add(spec);
+  kv::FormItemSetup setup;
+  setup.row = setup.row2 = 5;
+  setup.col = setup.hit_left = 10;
+  setup.col2 = setup.hit_right = 15;
+  setup.choices = {"A", "B", "C", "D"};
+  setup.choice_last = 3;
+  setup.type = kv::ITEM_TYPE_CHOICE;
+  add(setup);
   kv::init_input_event(e, 0);
   for (const auto& c : cases) {
     item(0).value = c.value;

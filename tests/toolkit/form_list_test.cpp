@@ -17,9 +17,9 @@ using kvtest::FormTest;
 
 TEST_F(FormTest, AddedItemKeepsItsOwnCopies) {
   std::string caption = "Save";
-  kv::FormItemSpec spec = button(10, 5, caption, 3);
-  spec.label = "F2 and more";
-  EXPECT_EQ(kv::add_form_item(form, 1, spec), 1);
+  kv::FormItemSetup setup = button(10, 5, caption, 3);
+  setup.label = "F2 and more";
+  EXPECT_EQ(kv::add_form_item(form, 1, setup), 1);
   caption = "Lost";
   EXPECT_EQ(item(0).data.get(), "Save");
   EXPECT_EQ(item(0).label, "F2 an") << "at most five characters";
@@ -53,13 +53,13 @@ TEST_F(FormTest, TextFieldLengthIsAtMost130AndItsCopyIsBounded) {
 }
 
 TEST_F(FormTest, ChoiceFieldKeepsItsEntriesAndDateFieldItsText) {
-  kv::FormItemSpec c;
+  kv::FormItemSetup c;
   c.choices = {"A", "B", "C", "D"};
   c.choice_last = 2;
   c.type = kv::ITEM_TYPE_CHOICE;
   add(c);
   EXPECT_EQ(item(0).choices.count(), 3) << "choice_last + 1 entries";
-  kv::FormItemSpec d;
+  kv::FormItemSetup d;
   d.data = "123456789012";
   d.max_length = 1;  // day first, not a length
   d.type = kv::ITEM_TYPE_DATE;
@@ -142,7 +142,7 @@ TEST(ItemText, BindingsReadAndWriteWithinTheirRoom) {
 
 TEST_F(FormTest, ChoiceListCanBeTheCallersOwn) {
   std::vector<std::string> drives = {"A:", "C:"};
-  kv::FormItemSpec c;
+  kv::FormItemSetup c;
   c.type = kv::ITEM_TYPE_CHOICE;
   c.flags = kv::ITEM_SHARED_DATA;
   add(c);

@@ -41,9 +41,9 @@ TEST_F(FormTest, ArrowsAreHandedToTheCallerWhenLinksAreZero) {
 }
 
 TEST_F(FormTest, LinksToTheItemItselfBeepAndKeepTheKey) {
-  auto spec = button(10, 5, "Only", 27, kv::KEY_ESC);
-  spec.link_up = spec.link_down = spec.link_left = spec.link_right = 1;
-  add(spec);
+  auto setup = button(10, 5, "Only", 27, kv::KEY_ESC);
+  setup.link_up = setup.link_down = setup.link_left = setup.link_right = 1;
+  add(setup);
   keys_later({UP, DOWN, LEFT, RIGHT, TAB, SHIFT_TAB, ESC});
   EXPECT_EQ(run(), 27);
   EXPECT_EQ(beeps(), 6);
@@ -442,6 +442,14 @@ TEST_F(FormTest, FieldBoundToARecordFieldWritesExactlyItsBytes) {
   EXPECT_EQ(record.after, '#');
 }
 
+// The editor refuses a field without a length; the loop then waits on it
+// as on a button instead of entering it again and again.
+TEST_F(FormTest, FieldTheEditorRefusesWaitsLikeAButton) {
+  add(text_field(10, 5, 0, "caption"));
+  keys_later({ENTER});
+  EXPECT_EQ(run(), kv::KEY_RIGHT);
+}
+
 TEST_F(FormTest, AutoEnterTurnsAFullFieldIntoEnter) {
   add(text_field(10, 5, 2, ""));
   keys_later({0x1E61, 0x3062});
@@ -451,8 +459,8 @@ TEST_F(FormTest, AutoEnterTurnsAFullFieldIntoEnter) {
 
 class ChoiceFormTest : public FormTest {
  protected:
-  kv::FormItemSpec choice(uint16_t return_code) {
-    kv::FormItemSpec s;
+  kv::FormItemSetup choice(uint16_t return_code) {
+    kv::FormItemSetup s;
     s.row = s.row2 = 8;
     s.col = s.hit_left = 20;
     s.col2 = s.hit_right = 27;

@@ -41,9 +41,9 @@ void set_colours() {
   c.bar_letter_colour = 4;
 }
 
-kv::FormItemSpec button(const char* caption, uint16_t code, uint16_t key1, uint16_t key2,
+kv::FormItemSetup button(const char* caption, uint16_t code, uint16_t key1, uint16_t key2,
                         int left, int right) {
-  kv::FormItemSpec s;
+  kv::FormItemSetup s;
   s.data = caption;
   s.hot_key1 = key1;
   s.hot_key2 = key2;
@@ -62,7 +62,7 @@ void build(kv::Form& form) {
   kv::add_form_item(form, 1, button("Yes", 'Y', 'Y', 'y', 3, 2));
   kv::add_form_item(form, 0, button("No", 'N', 'N', 'n', 1, 3));
   kv::add_form_item(form, 0, button("Quit", kv::KEY_ESC, kv::KEY_ESC, 'q', 2, 1));
-  kv::FormItemSpec name;
+  kv::FormItemSetup name;
   name.row = name.row2 = 8;
   name.col = name.hit_left = 30;
   name.col2 = name.hit_right = 45;
