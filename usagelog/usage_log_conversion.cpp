@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kEscape = 27;
 constexpr int kWhite = 15;
-// The old versions' last record may lack its last few bytes (the finish
-// minute and the line end); a piece that long is still a record.
+// An old log's last record cut short by at most this many bytes is still
+// taken as a record; its missing bytes read as NULs.
 constexpr size_t kShortestLastPiece = 5;
 // Old records are read this many at a time.
 constexpr size_t kRecordsPerRead = 256;
@@ -168,8 +168,8 @@ class Conversion {
 
 std::string legacy_backup_path(std::string_view log_path, uint16_t version) {
   std::string path(log_path);
-  const size_t name_start = path.find_last_of("\\:") == std::string::npos ? 0 : path.find_last_of("\\:") + 1;
-  const size_t dot = path.find('.', name_start);
+  const size_t folder_end = path.find_last_of("\\:");
+  const size_t dot = path.find('.', folder_end == std::string::npos ? 0 : folder_end + 1);
   if (dot != std::string::npos) path.erase(dot);
   return path + ".V" + std::to_string(version);
 }

@@ -1,6 +1,8 @@
 #include "usagelog/usage_log_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "common/scrambler.h"
 #include "platform/crt.h"
