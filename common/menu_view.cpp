@@ -58,7 +58,12 @@ struct Placed {
 
 // Drops the links that would make the menu tree or a text chain
 // cross-linked or cyclic, in the stored line and in its buffer line.
-void drop_bad_links(std::span<const Placed> placed, const MenuPage& first) {
+void drop_bad_links(std::span<const Placed> placed, const MenuPage& first, long file_length) {
+  // A sub-menu page is written when the menu is first saved; until then it
+  // is at most the page right after the end of the file.
+  auto beyond_the_end = [&](uint32_t offset) {
+    return MENU_FILE_HEADER_SIZE + static_cast<long>(offset) > file_length;
+  };
   std::set<uint32_t> pages{first.page_offset};
   if (first.second_page != 0) pages.insert(first.second_page);
   std::set<uint32_t> custom_chains;
@@ -66,7 +71,8 @@ void drop_bad_links(std::span<const Placed> placed, const MenuPage& first) {
   for (const Placed& p : placed) {
     MenuLine& line = *p.stored;
     if (line.option_word & OPTION_SUB_MENU) {
-      if (line.target == 0 || !is_page_offset(line.target) || !pages.insert(line.target).second) {
+      if (line.target == 0 || !is_page_offset(line.target) || beyond_the_end(line.target) ||
+          !pages.insert(line.target).second) {
         line.option_word &= static_cast<uint16_t>(~OPTION_SUB_MENU);
         if (!(line.option_word & OPTION_CUSTOM_APP)) line.target = 0;
       } else {
@@ -152,7 +158,7 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
     slot->letter_index = static_cast<uint8_t>(letter);
     placed.push_back({slot, line});
   }
-  drop_bad_links(placed, first);
+  drop_bad_links(placed, first, menu_file_length(handle));
 
   int result = 0;
   auto finish = [&](int outcome) {

@@ -43,8 +43,8 @@ int load_menu(FormFields form, OptionGrid& grid, uint32_t first_page, DataHandle
 // the buffers stay where the form is bound to them. Links the file must
 // not hold are dropped from the lines stored (and from the buffers): a
 // sub-menu on page 0, on one of the menu's own pages, on a page that is
-// not a multiple of 1500 or on one that another line of the menu already
-// has, and a custom application or help screen that another line of the
+// not a multiple of 1500, beyond the page right after the end of the file,
+// or on one that another line of the menu already has, and a custom application or help screen that another line of the
 // menu already has. The chain of free pages is mended afterwards. 1 when
 // a second page was allocated by this save, 0 otherwise,
 // SAVE_MENU_WRITE_FAILED when a page write failed.

@@ -5,6 +5,7 @@
 
 #include "common/data_file.h"
 #include "common/menu_file.h"
+#include "common/scrambler.h"
 
 namespace kvtest {
 
@@ -91,8 +92,11 @@ void MenuFileImage::put_free_page(uint32_t offset, uint32_t free_link) {
 MenuFileImage::Bytes MenuFileImage::bytes() const {
   const auto header = kv::make_data_file_header(signature);
   Bytes out(header.begin(), header.end());
-  for (const MenuPage& p : pages) {
-    const auto stored = kv::menu_page_to_file_bytes(p);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    // Keyed by where the page lies, whatever its own field says.
+    std::array<uint8_t, kv::MENU_PAGE_SIZE> stored{};
+    kv::encode(pages[i], stored);
+    kv::scramble_buffer(stored, static_cast<uint32_t>(i * kv::MENU_PAGE_SIZE));
     out.insert(out.end(), stored.begin(), stored.end());
   }
   out.insert(out.end(), tail.begin(), tail.end());
