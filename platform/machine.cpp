@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bios_data.h"
@@ -15,12 +16,6 @@ constexpr uint16_t kBiosDummyIret = 0xFF53;  // where the BIOS points int 1Bh
 constexpr uint8_t kOpIret = 0xCF;
 constexpr uint8_t kOpServiceStub = 0xF4;
 
-// Conventional memory as a small DOS 5 system leaves it: DOS below the
-// program's PSP, the program's own block, the rest free up to 640 KB.
-constexpr uint16_t kPspSegment = 0x0700;
-constexpr uint16_t kOwnBlockParagraphs = 0x1900;
-constexpr uint16_t kFreeStart = kPspSegment + kOwnBlockParagraphs;
-
 bool builtin_number(uint8_t n) {
   switch (n) {
     case 0x00:  // divide error: used by the shell to read segment registers; a no-op here
@@ -29,6 +24,17 @@ bool builtin_number(uint8_t n) {
       return true;
     default:
       return false;
+  }
+}
+
+// Adapters that come up in mode 7 at B000h. An MCGA has no mode 7: on a
+// monochrome display it shows its colour modes in shades of grey.
+bool starts_in_mode_7(Adapter a) { return is_mono_adapter(a) && a != Adapter::MCGAMono; }
+
+bool has_at_bios(uint8_t model_byte) {
+  switch (model_byte) {
+    case 0xFF: case 0xFE: case 0xFD: case 0xFB: case 0xFA: case 0xF9: return false;
+    default: return true;
   }
 }
 
@@ -64,7 +70,7 @@ Machine::~Machine() = default;
 
 void Machine::set_clock(std::unique_ptr<Clock> clock) {
   clock_ = std::move(clock);
-  last_tick_refresh_us_ = 0;
+  tick_day_ = kNoTickDay;  // a new clock is no passing of midnight
   update_ticks();
 }
 
@@ -94,21 +100,23 @@ void Machine::init_memory() {
     set_vector(number, default_vector(number));
   }
   memory.write8(linear_address(make_far(kRomSegment, kBiosDummyIret)), kOpIret);
-  memory.write8(linear_address(make_far(kRomSegment, kStubBase + 0x33)),
-                mouse.installed ? kOpServiceStub : kOpIret);
+  set_mouse_present(profile.mouse);
 
   // Equipment word.
   uint16_t equipment = 0;
   if (profile.diskettes > 0) equipment |= 0x0001 | static_cast<uint16_t>(((profile.diskettes - 1) & 3) << 6);
   if (profile.coprocessor) equipment |= 0x0002;
   Adapter a = profile.adapter;
-  if (is_ega(a) || is_vga_class(a)) {
-    // An adapter with its own BIOS: initial video bits 00b.
-  } else if (is_mono_adapter(a)) {
+  bool starts_mono = starts_in_mode_7(a);
+  if (starts_mono) {
+    // 80x25 monochrome: an MDA or Hercules card, and an EGA or VGA on a
+    // monochrome display, whose BIOS sets these bits so that software finds
+    // its video memory at B000h.
     equipment |= 0x0030;
   } else if (a == Adapter::CGA) {
     equipment |= 0x0020;
   }
+  // A colour EGA, VGA or MCGA has its own BIOS: initial video bits 00b.
   equipment |= static_cast<uint16_t>((profile.serial_ports & 7) << 9);
   if (profile.game_port) equipment |= 0x1000;
   equipment |= static_cast<uint16_t>((profile.printers & 3) << 14);
@@ -128,16 +136,12 @@ void Machine::init_memory() {
     memory.write8(bda::kRomDate + static_cast<uint32_t>(i), static_cast<uint8_t>(c));
   }
   memory.write8(bda::kModelByte, profile.model_byte);
+  memory.write8(bda::kSubmodelByte, profile.submodel_byte);
 
-  // The program's memory control block and PSP.
-  uint32_t mcb = static_cast<uint32_t>(kPspSegment - 1) * 16;
-  memory.write8(mcb, 'Z');
-  memory.write16(mcb + 1, kPspSegment);
-  memory.write16(mcb + 3, kOwnBlockParagraphs);
-  memory.write16(static_cast<uint32_t>(kPspSegment) * 16 + 2, 0xA000);  // top of memory
+  write_own_block();
 
-  // Video: text mode 7 on a monochrome adapter, else 3.
-  init_video_bda(is_mono_adapter(a) && !is_ega(a) && !is_vga_class(a) ? 7 : 3);
+  // Video: text mode 7 on an adapter with a monochrome display, else 3.
+  init_video_bda(starts_mono ? 7 : 3);
   update_ticks();
 }
 
@@ -259,7 +263,8 @@ bool Machine::multiplex(Registers& r) {
   }
   auto it = multiplex_handlers_.find(r.ah());
   if (it != multiplex_handlers_.end() && it->second(r)) return true;
-  // Nothing installed for this AH: an install check answers AL = 0.
+  // Nothing installed for this AH: the call comes back unchanged, so an
+  // install check (AL = 0) answers 0, not installed.
   return true;
 }
 
@@ -355,12 +360,12 @@ void Machine::update_ticks() {
   ClockReading now = clock_->now();
   uint64_t hundredths = ((now.hour * 60u + now.minute) * 60u + now.second) * 100u + now.hundredths;
   uint32_t ticks = static_cast<uint32_t>(hundredths * bda::kTicksPerDay / 8640000u);
-  uint32_t previous = memory.bytes()[bda::kTicks] | (memory.bytes()[bda::kTicks + 1] << 8) |
-                      (memory.bytes()[bda::kTicks + 2] << 16) |
-                      (static_cast<uint32_t>(memory.bytes()[bda::kTicks + 3]) << 24);
-  if (ticks < previous && last_tick_refresh_us_ != 0) memory.write8(bda::kMidnight, 1);
+  // The BIOS sets the flag when its count passes midnight; a clock that is
+  // put back within the day does not.
+  int64_t day = days_from_civil(now.year, now.month, now.day);
+  if (tick_day_ != kNoTickDay && day > tick_day_) memory.write8(bda::kMidnight, 1);
+  tick_day_ = day;
   memory.write32(bda::kTicks, ticks);
-  last_tick_refresh_us_ = now.monotonic_us + 1;
 }
 
 namespace {
@@ -370,11 +375,13 @@ uint8_t to_bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10));
 bool Machine::bios_time(Registers& r) {
   switch (r.ah()) {
     case 0x00: {
+      // Count and flag from one refresh, so a caller that advances its date
+      // on the flag gets the count after midnight with it.
       update_ticks();
-      uint32_t ticks = memory.read32(bda::kTicks);
-      r.cx = static_cast<uint16_t>(ticks >> 16);
-      r.dx = static_cast<uint16_t>(ticks);
-      r.set_al(memory.read8(bda::kMidnight));
+      auto raw = memory.bytes();
+      r.cx = static_cast<uint16_t>(raw[bda::kTicks + 2] | (raw[bda::kTicks + 3] << 8));
+      r.dx = static_cast<uint16_t>(raw[bda::kTicks] | (raw[bda::kTicks + 1] << 8));
+      r.set_al(raw[bda::kMidnight]);
       memory.write8(bda::kMidnight, 0);
       return true;
     }
@@ -406,14 +413,19 @@ bool Machine::bios_time(Registers& r) {
 bool Machine::bios_system(Registers& r) {
   switch (r.ah()) {
     case 0x88:
+      // Extended memory exists from the AT on; the BIOS of an 8088 or 8086
+      // machine (PC, XT, PCjr, Convertible, PS/2 Models 25 and 30) does not
+      // know the function.
+      if (!has_at_bios(profile.model_byte)) break;
       r.ax = profile.extended_kb;
       r.carry = false;
       return true;
     default:
-      r.set_ah(0x86);  // function not supported
-      r.carry = true;
-      return true;
+      break;
   }
+  r.set_ah(0x86);  // function not supported
+  r.carry = true;
+  return true;
 }
 
 bool Machine::bios_printer(Registers& r) {
@@ -471,9 +483,33 @@ bool Machine::bios_disk(Registers& r) {
 
 // ---- Conventional memory ------------------------------------------------------------
 
+uint32_t Machine::memory_top() const {
+  // The paragraph above conventional memory: the BIOS memory size, at most
+  // 640 KB, and never below the end of the program's own block.
+  uint32_t top = static_cast<uint32_t>(profile.conventional_kb) * 64;
+  uint32_t own_end = static_cast<uint32_t>(kPspSegment) + own_paragraphs_;
+  return std::clamp<uint32_t>(top, own_end, 0xA000);
+}
+
+void Machine::write_own_block() {
+  // The program's memory control block and the PSP's word at offset 2: the
+  // segment just past the memory the program owns.
+  uint32_t mcb = static_cast<uint32_t>(kPspSegment - 1) * 16;
+  memory.write8(mcb, 'Z');
+  memory.write16(mcb + 1, kPspSegment);
+  memory.write16(mcb + 3, own_paragraphs_);
+  memory.write16(static_cast<uint32_t>(kPspSegment) * 16 + 2,
+                 static_cast<uint16_t>(kPspSegment + own_paragraphs_));
+}
+
+bool Machine::is_memory_block(uint16_t segment) const {
+  return segment == kPspSegment || memory_blocks_.count(segment) == 1;
+}
+
 uint16_t Machine::allocate_paragraphs(uint16_t paragraphs, uint16_t& largest_free) {
-  // First fit over the free gaps between blocks.
-  uint32_t at = kFreeStart;
+  // First fit over the free gaps between blocks, above the program's own.
+  const uint32_t top = memory_top();
+  uint32_t at = static_cast<uint32_t>(kPspSegment) + own_paragraphs_;
   uint32_t best = 0;
   for (auto [segment, size] : memory_blocks_) {
     uint32_t gap = segment > at ? segment - at : 0;
@@ -484,7 +520,7 @@ uint16_t Machine::allocate_paragraphs(uint16_t paragraphs, uint16_t& largest_fre
     best = std::max(best, gap);
     at = static_cast<uint32_t>(segment) + size;
   }
-  uint32_t gap = 0xA000 > at ? 0xA000 - at : 0;
+  uint32_t gap = top > at ? top - at : 0;
   if (gap >= paragraphs && paragraphs > 0) {
     memory_blocks_[static_cast<uint16_t>(at)] = paragraphs;
     return static_cast<uint16_t>(at);
@@ -494,13 +530,29 @@ uint16_t Machine::allocate_paragraphs(uint16_t paragraphs, uint16_t& largest_fre
   return 0;
 }
 
+// The program's own block stays while it runs; only allocated blocks are
+// given back.
 bool Machine::free_paragraphs(uint16_t segment) { return memory_blocks_.erase(segment) == 1; }
 
 bool Machine::resize_paragraphs(uint16_t segment, uint16_t paragraphs, uint16_t& largest_free) {
+  uint32_t limit = memory_top();
+  if (segment == kPspSegment) {
+    // A program shrinks (or grows) its own block, as a run-time library
+    // does at start-up, up to the first block allocated above it.
+    if (!memory_blocks_.empty()) limit = memory_blocks_.begin()->first;
+    uint32_t room = limit - segment;
+    if (paragraphs > room) {
+      largest_free = static_cast<uint16_t>(room);
+      return false;
+    }
+    own_paragraphs_ = paragraphs;
+    write_own_block();
+    return true;
+  }
   auto it = memory_blocks_.find(segment);
   if (it == memory_blocks_.end()) return false;
   auto next = std::next(it);
-  uint32_t limit = next == memory_blocks_.end() ? 0xA000 : next->first;
+  if (next != memory_blocks_.end()) limit = next->first;
   uint32_t room = limit - segment;
   if (paragraphs > room) {
     largest_free = static_cast<uint16_t>(room);

@@ -62,7 +62,7 @@ struct Tone {
 
 struct SpeakerState {
   uint8_t port61 = 0;
-  uint8_t timer_command = 0;
+  uint8_t timer_command = 0xB6;  // as the BIOS leaves channel 2: square wave, low then high byte
   uint16_t divisor = 0;
   bool low_byte_next = true;
   bool sounding = false;
@@ -185,10 +185,15 @@ class Machine {
   Adapter active_adapter() const { return active_adapter_; }
   bool enhanced_active() const;
 
-  // Conventional memory blocks (DOS 48h/49h/4Ah).
+  // Conventional memory blocks (DOS 48h/49h/4Ah). The program's own block
+  // starts at its PSP (`kPspSegment`); allocated blocks lie above it, up to
+  // the BIOS memory size. A failed allocation or resize gives the largest
+  // block that would fit.
   uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& largest_free);
   bool free_paragraphs(uint16_t segment);
   bool resize_paragraphs(uint16_t segment, uint16_t paragraphs, uint16_t& largest_free);
+  // An allocated block or the program's own.
+  bool is_memory_block(uint16_t segment) const;
 
  private:
   void init_memory();
@@ -202,6 +207,8 @@ class Machine {
   bool dos_services(Registers& r);
   bool multiplex(Registers& r);
   bool builtin_service(uint8_t number, Registers& r);
+  uint32_t memory_top() const;
+  void write_own_block();
   void speaker_changed();
 
   uint64_t serial_;
@@ -212,15 +219,24 @@ class Machine {
   std::map<uint8_t, MultiplexHandler> multiplex_handlers_;
   Adapter active_adapter_ = Adapter::VGAColour;
   bool attribute_blink_ = true;
-  // Conventional memory arena: allocated blocks by segment.
+  // Conventional memory arena: allocated blocks by segment, and the size of
+  // the program's own block.
   std::map<uint16_t, uint16_t> memory_blocks_;
-  uint64_t last_tick_refresh_us_ = 0;
+  uint16_t own_paragraphs_ = 0x1900;  // 100 KB
+  // The day of the last tick refresh, for the midnight flag.
+  static constexpr int64_t kNoTickDay = INT64_MIN;
+  int64_t tick_day_ = kNoTickDay;
 };
 
 // The machine of this process. A default one is made on first use; tests
 // install a fresh one per test.
 Machine& machine();
 Machine& install_machine(std::unique_ptr<Machine> m);
+
+// The running program's PSP (DOS 62h), where its memory block starts.
+// Conventional memory is laid out as a small DOS 5 system leaves it: DOS
+// below the PSP, the program's own block, the rest free.
+constexpr uint16_t kPspSegment = 0x0700;
 
 // Segment of the host-handler stubs and of the built-in service stubs.
 constexpr uint16_t kRomSegment = 0xF000;

@@ -8,8 +8,8 @@
 namespace pc {
 
 namespace {
-constexpr uint16_t kPspSegment = 0x0700;
-}
+constexpr uint16_t kInvalidBlock = 9;  // invalid memory block address
+}  // namespace
 
 bool Machine::dos_services(Registers& r) {
   uint16_t err = 0;
@@ -56,7 +56,13 @@ bool Machine::dos_services(Registers& r) {
       switch (r.al()) {
         case 0x00: r.set_dl(dos_break ? 1 : 0); return true;
         case 0x01: dos_break = r.dl() != 0; return true;
-        case 0x05: r.set_dl(3); return true;  // booted from C:
+        case 0x05:  // boot drive, from DOS 4 on
+          if (profile.dos_major < 4) {
+            r.set_al(0xFF);
+            return true;
+          }
+          r.set_dl(3);  // C:
+          return true;
         default: r.set_al(0xFF); return true;
       }
     case 0x36: {
@@ -113,9 +119,13 @@ bool Machine::dos_services(Registers& r) {
       return true;
     }
     case 0x49:
-      if (!free_paragraphs(r.es)) r.fail(9);  // invalid memory block address
+      if (!free_paragraphs(r.es)) r.fail(kInvalidBlock);
       return true;
     case 0x4A: {
+      if (!is_memory_block(r.es)) {
+        r.fail(kInvalidBlock);
+        return true;
+      }
       uint16_t largest = 0;
       if (!resize_paragraphs(r.es, r.bx, largest)) {
         r.fail(dos::kNotEnoughMemory);
@@ -138,6 +148,20 @@ bool Machine::dos_services(Registers& r) {
         }
       } else if (r.al() == 0x01) {
         err = dos::set_file_time(static_cast<dos::Handle>(r.bx), time, date);
+      } else {
+        err = dos::kInvalidFunction;
+      }
+      if (err) r.fail(err);
+      return true;
+    }
+    case 0x5C: {
+      uint32_t offset = (static_cast<uint32_t>(r.cx) << 16) | r.dx;
+      uint32_t length = (static_cast<uint32_t>(r.si) << 16) | r.di;
+      auto h = static_cast<dos::Handle>(r.bx);
+      if (r.al() == 0x00) {
+        err = dos::lock_region(h, offset, length);
+      } else if (r.al() == 0x01) {
+        err = dos::unlock_region(h, offset, length);
       } else {
         err = dos::kInvalidFunction;
       }

@@ -30,16 +30,21 @@ class Memory {
 
   Memory() { bytes_.fill(0); }
 
+  // A read of several bytes is one access, as a word read on the bus is:
+  // the tick count is refreshed once before it, so the bytes belong to one
+  // count (no low byte of one tick with the high byte of the next).
   uint8_t read8(uint32_t linear) const {
-    linear &= kSize - 1;
-    if (read_hook_ && linear - kHookStart < kHookLength) read_hook_(linear);
-    return bytes_[linear];
+    refresh_before(linear, 1);
+    return raw8(linear);
   }
   uint16_t read16(uint32_t linear) const {
-    return static_cast<uint16_t>(read8(linear) | (read8(linear + 1) << 8));
+    refresh_before(linear, 2);
+    return static_cast<uint16_t>(raw8(linear) | (raw8(linear + 1) << 8));
   }
   uint32_t read32(uint32_t linear) const {
-    return read16(linear) | (static_cast<uint32_t>(read16(linear + 2)) << 16);
+    refresh_before(linear, 4);
+    return static_cast<uint32_t>(raw8(linear) | (raw8(linear + 1) << 8) | (raw8(linear + 2) << 16)) |
+           (static_cast<uint32_t>(raw8(linear + 3)) << 24);
   }
   void write8(uint32_t linear, uint8_t value) { bytes_[linear & (kSize - 1)] = value; }
   void write16(uint32_t linear, uint16_t value) {
@@ -56,13 +61,26 @@ class Memory {
   std::span<uint8_t, kSize> bytes() { return bytes_; }
   std::span<const uint8_t, kSize> bytes() const { return bytes_; }
 
-  // Called before a read of the BIOS tick count (0040:006C..0040:0070), so
-  // that a program polling it sees the clock move.
+  // Called once before a read that touches the BIOS tick count or the
+  // midnight flag (0040:006C..0040:0070), so that a program polling them
+  // sees the clock move.
   void set_tick_read_hook(std::function<void(uint32_t)> hook) { read_hook_ = std::move(hook); }
 
  private:
   static constexpr uint32_t kHookStart = 0x46C;
   static constexpr uint32_t kHookLength = 5;
+
+  uint8_t raw8(uint32_t linear) const { return bytes_[linear & (kSize - 1)]; }
+  void refresh_before(uint32_t linear, uint32_t count) const {
+    if (!read_hook_) return;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t at = (linear + i) & (kSize - 1);
+      if (at - kHookStart < kHookLength) {
+        read_hook_(at);
+        return;
+      }
+    }
+  }
   std::array<uint8_t, kSize> bytes_;
   std::function<void(uint32_t)> read_hook_;
 };

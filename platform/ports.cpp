@@ -67,7 +67,9 @@ uint8_t Machine::in8(uint16_t port) {
     }
     case 0x3B8: return v.mode_control_mono;
     case 0x3D8: return v.mode_control_colour;
-    case 0x3C5: return v.sequencer_index == 1 ? v.sequencer_clocking : 0;
+    case 0x3C5:
+      if (!has_enhanced(profile)) return 0xFF;
+      return v.sequencer_index == 1 ? v.sequencer_clocking : 0;
     case 0x61: return speaker.port61;
     default: return 0xFF;
   }
@@ -104,23 +106,41 @@ void Machine::out8(uint16_t port, uint8_t value) {
       }
       v.attribute_flipflop = !v.attribute_flipflop;
       return;
-    case 0x3C4: v.sequencer_index = value; return;
+    case 0x3C4:
+      if (has_enhanced(profile)) v.sequencer_index = value;
+      return;
     case 0x3C5:
-      if (v.sequencer_index == 1) v.sequencer_clocking = value;
+      // Sequencer register 1, bit 5 (screen off) blanks an EGA or VGA.
+      if (has_enhanced(profile) && v.sequencer_index == 1) v.sequencer_clocking = value;
       return;
     case 0x43:
-      speaker.timer_command = value;
-      if ((value & 0xC0) == 0x80) speaker.low_byte_next = true;
+      // A command for channel 2 (bits 7-6 = 10) that names an access mode
+      // (bits 5-4 not 00, which would latch the count) starts a new count.
+      if ((value & 0xC0) == 0x80 && (value & 0x30) != 0) {
+        speaker.timer_command = value;
+        speaker.low_byte_next = true;
+      }
       return;
-    case 0x42:
-      if (speaker.low_byte_next) {
+    case 0x42: {
+      // The timer takes a new count only once it is complete: after the
+      // high byte in low-then-high mode, after the one byte otherwise.
+      // A one-byte mode zeroes the other byte of the count.
+      uint8_t access = (speaker.timer_command >> 4) & 3;
+      if (access == 1) {
+        speaker.divisor = value;
+      } else if (access == 2) {
+        speaker.divisor = static_cast<uint16_t>(value << 8);
+      } else if (speaker.low_byte_next) {
         speaker.divisor = static_cast<uint16_t>((speaker.divisor & 0xFF00) | value);
+        speaker.low_byte_next = false;
+        return;  // the high byte is still to come
       } else {
         speaker.divisor = static_cast<uint16_t>((speaker.divisor & 0x00FF) | (value << 8));
+        speaker.low_byte_next = true;
       }
-      speaker.low_byte_next = !speaker.low_byte_next;
       speaker_changed();
       return;
+    }
     case 0x61:
       speaker.port61 = value;
       speaker_changed();
@@ -130,8 +150,10 @@ void Machine::out8(uint16_t port, uint8_t value) {
 }
 
 void Machine::speaker_changed() {
-  bool on = (speaker.port61 & 3) == 3 && speaker.divisor != 0;
-  uint32_t frequency = on ? kTimerHz / speaker.divisor : 0;
+  bool on = (speaker.port61 & 3) == 3;
+  // A count of 0 is the timer's largest, 65536.
+  uint32_t count = speaker.divisor != 0 ? speaker.divisor : 0x10000;
+  uint32_t frequency = on ? kTimerHz / count : 0;
   uint64_t now = clock_->now().monotonic_us;
   if (speaker.sounding && (!on || speaker.tones.back().frequency_hz != frequency)) {
     speaker.tones.back().end_us = now;

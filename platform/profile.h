@@ -42,7 +42,8 @@ struct MachineProfile {
   bool game_port = false;
   uint8_t diskettes = 0;                  // diskette drives in the equipment word
   bool coprocessor = true;
-  uint8_t model_byte = 0xFC;              // AT class
+  uint8_t model_byte = 0xFC;              // AT class (F000:FFFE)
+  uint8_t submodel_byte = 0x00;           // F000:FFFF
   std::string rom_date = "01/01/90";      // MM/DD/YY as the ROM holds it
   bool mouse = false;                     // a mouse driver is loaded
 

@@ -321,9 +321,11 @@ bool Machine::bios_video(Registers& r) {
         }
       }
       if (row >= rows_) {
-        uint8_t attr = memory.read8(cell_address(page, 0, rows_ - 1) + 1);
-        scroll(page, 1, attr, 0, 0, rows_ - 1, cols - 1, false);
+        // The new bottom line takes the attribute of the cell the cursor
+        // stands on in the last row, as the BIOS reads it before scrolling.
         row = rows_ - 1;
+        uint8_t attr = memory.read8(cell_address(page, std::min(col, cols - 1), row) + 1);
+        scroll(page, 1, attr, 0, 0, rows_ - 1, cols - 1, false);
       }
       set_cursor_of(page, col, row);
       return true;

@@ -21,6 +21,9 @@ uint16_t get_data_segment(FarAddress address) { return pc::far_segment(address);
 
 uint16_t peek_word(FarAddress address) {
   const pc::Memory& m = pc::machine().memory;
+  // One word read, as the processor makes it: a poll of the tick count never
+  // sees the low byte of one tick with the high byte of the next.
+  if (pc::far_offset(address) != 0xFFFF) return m.read16(linear_at(address, 0));
   return static_cast<uint16_t>(m.read8(linear_at(address, 0)) |
                                (m.read8(linear_at(address, 1)) << 8));
 }

@@ -79,7 +79,7 @@ TEST_F(MachineTest, EquipmentListDescribesTheMachineProfile) {
 TEST_F(MachineTest, OnlyAnInitialMonochromeModeCountsAsMono) {
   const std::pair<pc::Adapter, int> cases[] = {
       {pc::Adapter::VGAColour, 0},  // 00b: an adapter with its own BIOS
-      {pc::Adapter::EGAMono, 0},    // monochrome, but 00b all the same
+      {pc::Adapter::EGAMono, 1},    // an EGA BIOS on a monochrome display sets 11b
       {pc::Adapter::CGA, 0},
       {pc::Adapter::MDA, 1},
       {pc::Adapter::Hercules, 1},

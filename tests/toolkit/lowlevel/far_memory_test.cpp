@@ -45,6 +45,25 @@ TEST_F(MachineTest, WordAtTheLastOffsetWrapsWithinItsSegment) {
   EXPECT_EQ(kv::peek_word(make_far_pointer(0x1000, 0xFFFF)), 0x1234);
 }
 
+// The BIOS tick count at `h` hundredths of a second since midnight.
+uint32_t ticks_at(uint32_t h) { return static_cast<uint32_t>(uint64_t{h} * 0x1800B0 / 8640000); }
+
+// A hundredth at whose end the tick count carries into its high byte.
+uint32_t hundredth_before_a_carry() {
+  for (uint32_t h = 0;; ++h)
+    if ((ticks_at(h) & 0xFF) == 0xFF && (ticks_at(h + 1) & 0xFF) == 0) return h;
+}
+
+TEST_F(MachineTest, PeekWordReadsTheTickCountInOneAccess) {
+  uint32_t h = hundredth_before_a_carry();
+  // Each reading of the clock moves it a hundredth on: two byte reads would
+  // give the low byte of one tick and the high byte of the next.
+  clock->set_auto_advance_us(10000);
+  clock->set(2026, 3, 14, static_cast<int>(h / 360000), static_cast<int>(h / 6000 % 60),
+             static_cast<int>(h / 100 % 60), static_cast<int>(h % 100));
+  EXPECT_EQ(kv::peek_word(make_far_pointer(0x0040, 0x006C)), ticks_at(h) & 0xFFFF);
+}
+
 TEST_F(MachineTest, CopyFarBytesCopiesExactlyTheCount) {
   write_bytes(*machine, 0x50000, "abcdef");
   write_bytes(*machine, 0x60000, "------");

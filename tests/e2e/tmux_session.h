@@ -1,0 +1,103 @@
+#pragma once
+// tmux for the end-to-end tests: one server of its own per test, a pane
+// running a program of ours, keys sent into it and the pane read back.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace kvtest {
+
+inline std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+inline std::string run_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool tmux_missing() { return std::system("command -v tmux >/dev/null 2>&1") != 0; }
+
+inline bool terminfo_missing(const std::string& term) {
+  return std::system(("infocmp " + shell_quoted(term) + " >/dev/null 2>&1").c_str()) != 0;
+}
+
+// One tmux server of its own per test (so parallel tests never meet),
+// always killed at the end.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& name)
+      : socket_("kvtest-" + std::to_string(getpid()) + "-" + name) {}
+  ~TmuxSession() { tmux("kill-server"); }
+
+  int tmux(const std::string& arguments) const {
+    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+  }
+
+  // Starts `command` in a pane of the given size with TERM = `term`.
+  bool start(const std::string& command, int columns, int rows, const std::string& term,
+             const kvtest::TempDir& dir) {
+    dir.write("tmux.conf", "set -g default-terminal " + shell_quoted(term) + "\n");
+    return tmux("-f " + shell_quoted(dir / "tmux.conf") + " new-session -d -s probe -x " +
+                std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                shell_quoted("sh -c " + shell_quoted(command))) == 0;
+  }
+
+  std::string capture(bool with_escapes = false) const {
+    return run_output("tmux -L " + socket_ + " capture-pane -p " + (with_escapes ? "-e " : "") +
+                      "-t probe 2>/dev/null");
+  }
+
+  std::string row(int n) const {
+    std::istringstream lines(capture());
+    std::string line;
+    for (int i = 0; std::getline(lines, line); ++i)
+      if (i == n) return line;
+    return {};
+  }
+
+  void keys(const std::string& names) const { tmux("send-keys -t probe " + names); }
+  void literal(const std::string& text) const { tmux("send-keys -t probe -l " + shell_quoted(text)); }
+
+  // Waits up to a few seconds for `done`.
+  static bool wait_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace kvtest
