@@ -8,12 +8,6 @@ FrameState state{};
 
 FrameState& frame_state() { return state; }
 
-void reset_frame_state() {
-  InputLayerHooks hooks = state.input_hooks;
-  state = FrameState{};
-  state.input_hooks = hooks;
-}
-
-void set_input_layer_hooks(const InputLayerHooks& hooks) { state.input_hooks = hooks; }
+void reset_frame_state() { state = FrameState{}; }
 
 }  // namespace kv

@@ -86,17 +86,6 @@ struct BreakState {
   bool exit_routine_registered = false;
 };
 
-// ---- Seam to the toolkit's input layer ---------------------------------------------------
-
-// The mouse detection and the two switches of the input layer that start-up
-// sets. Each does nothing until the input layer is connected, so a start
-// without it runs without a mouse.
-struct InputLayerHooks {
-  int (*detect_mouse)(int reset_mode) = nullptr;  // 1 when a usable mouse answers
-  void (*set_use_mouse)(int on) = nullptr;        // the input events use the mouse
-  void (*set_highlight_bar)(int on) = nullptr;    // the form engine's highlight bar
-};
-
 // ---- The whole state -----------------------------------------------------------------------
 
 struct FrameState {
@@ -109,22 +98,15 @@ struct FrameState {
   uint8_t menu_depth = 0;
   // A usable mouse was found at start-up and is in use.
   int mouse_present = 0;
-  // The form engine's highlight bar as start-up set it.
-  int highlight_bar = 1;
   BreakState breaks;
   // The critical-error handler's address and the machine that gave it out.
   uint64_t critical_error_machine = 0;
   pc::FarPtr critical_error_address = 0;
-  InputLayerHooks input_hooks;
 };
 
 FrameState& frame_state();
 
-// Everything back to how a program starts (for tests); the input-layer
-// hooks stay connected.
+// Everything back to how a program starts (for tests).
 void reset_frame_state();
-
-// Connects the input layer (a null member leaves that hook doing nothing).
-void set_input_layer_hooks(const InputLayerHooks& hooks);
 
 }  // namespace kv

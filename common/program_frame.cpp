@@ -9,6 +9,9 @@
 #include "common/launch_arguments.h"
 #include "common/program_paths.h"
 #include "common/user_file.h"
+#include "toolkit/form_context.h"
+#include "toolkit/input_state.h"
+#include "toolkit/mouse_input.h"
 #include "toolkit/lowlevel/bios_services.h"
 #include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/mouse_services.h"
@@ -27,15 +30,26 @@ constexpr uint8_t WHITE = 15;
 void start_mouse(int shell, UserRecord& user) {
   FrameState& f = frame_state();
   f.mouse_present = 0;
-  if ((config().display_flags & DISPLAY_HIGHLIGHT_BAR) != 0 && f.input_hooks.detect_mouse != nullptr) {
-    // KVSHELL asks for the driver's full reset after an option that wants
-    // one (it leaves `reset_mouse` clear); the software reset may do
-    // otherwise, and always for KVSETUP and KVUSAGE.
+  if ((config().display_flags & DISPLAY_HIGHLIGHT_BAR) != 0) {
+    // KVSETUP and KVUSAGE let the driver try its software reset first;
+    // KVSHELL only when `reset_mouse` says it may do, and otherwise asks for
+    // the full reset (the mouse after an option that wants it reset).
     const int reset_mode = shell ? (user.reset_mouse != 0 ? 1 : 0) : 1;
-    f.mouse_present = f.input_hooks.detect_mouse(reset_mode) ? 1 : 0;
+    f.mouse_present = detect_mouse(reset_mode) ? 1 : 0;
     if (f.mouse_present) set_mouse_position(user.pointer_x, user.pointer_y);
   }
-  if (f.input_hooks.set_use_mouse != nullptr) f.input_hooks.set_use_mouse(f.mouse_present);
+  // Without the highlight bar the mouse is not used at all.
+  input_state().use_mouse = f.mouse_present;
+}
+
+// The user's exit colours: low four bits foreground, the bits above
+// background; 0 is light grey on black.
+void exit_colours_of(const UserRecord& user, int& fg, int& bg) {
+  fg = 7;
+  bg = 0;
+  if (user.exit_colours == 0) return;
+  fg = user.exit_colours & 0x0F;
+  bg = (user.exit_colours >> 4) & 0x0F;
 }
 
 }  // namespace
@@ -62,15 +76,13 @@ void startup(int argc, const char* const* argv, int shell, std::span<MenuPathEnt
   if (c.display_options & DISPLAY_OPTION_BIOS) v.use_bios = 1;
   init_display();
 
-  FrameState& f = frame_state();
   if (shell) {
-    f.highlight_bar = (c.display_flags & DISPLAY_HIGHLIGHT_BAR) != 0 ? 1 : 0;
+    form_context().highlight_bar = (c.display_flags & DISPLAY_HIGHLIGHT_BAR) != 0 ? 1 : 0;
     c.idle_timers_active = 1;
   } else {
-    f.highlight_bar = 1;
+    form_context().highlight_bar = 1;
     c.idle_timers_active = 0;
   }
-  if (f.input_hooks.set_highlight_bar != nullptr) f.input_hooks.set_highlight_bar(f.highlight_bar);
   start_mouse(shell, user);
   user.reset_mouse = 0;
 }
@@ -79,7 +91,7 @@ void shutdown_screen(UserRecord& user, int mouse, std::string_view banner) {
   if (mouse) hide_mouse_cursor();
   set_cursor_position(0, 0);
   int fg = 7, bg = 0;
-  get_exit_colours(fg, bg);
+  exit_colours_of(user, fg, bg);
   clear_screen(fg, bg);
   set_border_colour(0);
   set_break_handling(break_restore_mode());

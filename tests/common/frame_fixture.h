@@ -16,6 +16,8 @@
 #include "data_file_fixture.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "toolkit/form_context.h"
+#include "toolkit/input_state.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/video_state.h"
 
@@ -93,7 +95,8 @@ class FrameTest : public DataFileTest {
   }
   static void reset_all() {
     kv::reset_frame_state();
-    kv::set_input_layer_hooks({});
+    kv::reset_input_state();
+    kv::reset_form_context();
     kv::reset_common_state();
     kv::reset_video_state();
     kv::reset_program_records();
