@@ -37,8 +37,12 @@ int write_return_batch(int& handle, std::string_view marker, std::string& line, 
                        const UserRecord&) {
   format_batch_line(line, batch_base, marker);
   if (create_batch_file(handle) != 0) return 1;
-  write_batch_line(handle, dos_at_least(3, 30) ? "@ECHO OFF" : "ECHO OFF");
-  write_batch_line(handle, line);
+  // A full disk must not pass for a MAIN.BAT that restarts the shell.
+  if (!write_batch_line(handle, dos_at_least(3, 30) ? "@ECHO OFF" : "ECHO OFF") || !write_batch_line(handle, line)) {
+    crt::close(handle);
+    handle = -1;
+    return 1;
+  }
   return 0;
 }
 

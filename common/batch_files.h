@@ -25,7 +25,8 @@ int create_batch_file(int& handle);
 // Creates MAIN.BAT and writes line 1 ("@ECHO OFF" on DOS 3.30 and later,
 // "ECHO OFF" before) and line 2 with `marker`; the file stays open in
 // `handle` for the caller's further lines. `unused` and `user` are not
-// looked at. 0, or 1 when the file could not be created (handle -1).
+// looked at. 0, or 1 when the file could not be created or the two lines
+// not written whole (the file is then closed, handle -1).
 int write_return_batch(int& handle, std::string_view marker, std::string& line, std::string& batch_base,
                        int unused, const UserRecord& user);
 

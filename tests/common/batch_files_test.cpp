@@ -74,6 +74,16 @@ TEST_F(BatchFiles, ACreateThatFailsLeavesNoHandle) {
   EXPECT_EQ(handle, -1);
 }
 
+TEST_F(BatchFiles, AFullDiskIsAFailureNotAShortMainBat) {
+  drive_c.mkdir("KV");
+  link_to_full_device("KV/MAIN.BAT");
+  paths_for("C:\\KV\\KVSHELL.EXE");
+  int handle = 5;
+  std::string line, base;
+  EXPECT_EQ(kv::write_return_batch(handle, "255", line, base, 0, user), 1);
+  EXPECT_EQ(handle, -1);
+}
+
 TEST_F(BatchFiles, Dos2BatchRunsItsParametersAfterAnEmptyLine) {
   ASSERT_EQ(kv::write_dos2_batch("DOS_2 KVSETUP.EXE /u0 /D3 /p1 255"), 0);
   EXPECT_EQ(drive_c.read("DOS_2.BAT"), "%1 %2 %3 %4 %5\r\n\r\nDOS_2 KVSETUP.EXE /u0 /D3 /p1 255\r\n");
