@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,30 @@ TEST_F(EditorTest, InsertLockDecidesBetweenInsertAndOverwrite) {
   keys_later({HOME, word_of('Y'), ENTER}, 400);
   EXPECT_EQ(edit(text, 8, 0, TEXT), kv::KEY_ENTER);
   EXPECT_EQ(text, "YXbc");
+}
+
+// A name of 10 bytes stands right before its password in a record, with no
+// terminator when it is full: typing the whole name must leave the password
+// as it was, and the name reads back as exactly its 10 characters.
+struct NameAndPassword {
+  std::array<char, 10> name{};
+  std::array<char, 16> password{};
+};
+
+TEST_F(EditorTest, FullTenCharacterNameLeavesThePasswordBesideItIntact) {
+  NameAndPassword record;
+  const std::string password = "hidden";
+  std::copy(password.begin(), password.end(), record.password.begin());
+  auto setup = text_field(10, 5, 10, "");
+  setup.flags |= kv::ITEM_SHARED_DATA;
+  add(setup);
+  item(0).data = kv::ItemText::bound(record.name);
+  type_later("ABCDEFGHIJ");
+  console->key(ENTER, in_ms(300 * 11));
+  EXPECT_EQ(run(kv::FORM_RAW_FIELD_KEYS), kv::KEY_ENTER);
+  EXPECT_EQ(std::string(record.name.data(), 10), "ABCDEFGHIJ");
+  EXPECT_EQ(std::string(record.password.data()), "hidden");
+  EXPECT_EQ(item(0).data.get(), "ABCDEFGHIJ") << "read as at most 10 bytes";
 }
 
 // The date editor.
