@@ -2,7 +2,9 @@
 // keyboard and the mouse, with the field drawn after every change and the
 // end mark standing in for the cursor behind the last possible character.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolkit/field_editors.h"
 #include "toolkit/field_input.h"
@@ -11,6 +13,7 @@
 #include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/screen_output.h"
+#include "toolkit/popup_box.h"
 #include "toolkit/text_editing.h"
 
 namespace kv {
@@ -21,31 +24,35 @@ constexpr char END_MARK = '\x04';
 constexpr int LAST_COLUMN = 79;
 
 // The mark behind a field whose cursor stands after its last possible
-// character. A mark that would fall off the row is not written.
+// character. A mark that would fall off the row is not written. The cell
+// it covers (often the closing bracket of the field) comes back when the
+// mark goes; where the cell cannot be read, a blank takes its place.
 class EndMark {
  public:
   EndMark(int column, int row) : column_(column), row_(row) {}
   void show() {
-    if (shown_) return;
+    if (shown_ || column_ > LAST_COLUMN) return;
+    under_.clear();
+    if (save_rect(row_, column_, row_, column_, under_) != 0) under_.clear();
     write(END_MARK);
     shown_ = true;
   }
   void erase() {
     if (!shown_) return;
-    write(' ');
+    if (under_.empty() || restore_rect(row_, column_, row_, column_, under_) != 0) write(' ');
     shown_ = false;
   }
   int column() const { return column_; }
 
  private:
   void write(char ch) const {
-    if (column_ > LAST_COLUMN) return;
     const ColourScheme& c = config().colours;
     put_string(column_, row_, c.selection_colour, c.background_colour, std::string(1, ch));
   }
   int column_;
   int row_;
   bool shown_ = false;
+  std::vector<uint16_t> under_;
 };
 
 }  // namespace

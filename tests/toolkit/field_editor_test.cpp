@@ -15,6 +15,7 @@
 #include "toolkit/form_context.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/cursor.h"
+#include "toolkit/lowlevel/screen_output.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ TEST_F(EditorTest, EndMarkStandsBehindAFullFieldAndGoesWhenTheEditEnds) {
   EXPECT_EQ(field(5), "abcd\x04");
   EXPECT_EQ(attribute(FIELD_COL + 4, FIELD_ROW), attr(colour::SELECTION, colour::BACKGROUND));
 
+  // The edit above was cut off with its mark standing; a new one starts on
+  // a clean row.
+  kv::put_string(FIELD_COL + 4, FIELD_ROW, 7, 1, " ");
   still_editing = false;
   console->key(BS, in_ms(300));
   edit(text, 4, 0, TEXT);
@@ -110,6 +114,17 @@ TEST_F(EditorTest, EndMarkStandsBehindAFullFieldAndGoesWhenTheEditEnds) {
   console->key(ENTER, in_ms(300));
   EXPECT_EQ(edit(text, 4, 0, TEXT), kv::KEY_ENTER);
   EXPECT_EQ(field(5), "abcd ");
+}
+
+// The mark stands on the field's closing bracket while the cursor is
+// behind the last character, and the bracket is there again afterwards.
+TEST_F(EditorTest, EndMarkGivesBackTheBracketItCovered) {
+  kv::put_string(FIELD_COL - 1, FIELD_ROW, 7, 1, "[    ]");
+  std::string text = "abc";
+  keys_later({word_of('d'), BS, word_of('e'), ENTER});
+  EXPECT_EQ(edit(text, 4, 0, TEXT), kv::KEY_ENTER);
+  EXPECT_EQ(row_text(FIELD_ROW, FIELD_COL - 1, 6), "[abce]");
+  EXPECT_EQ(attribute(FIELD_COL + 4, FIELD_ROW), attr(7, 1));
 }
 
 TEST_F(EditorTest, EndMarkOutsideStandsOneColumnFurther) {
