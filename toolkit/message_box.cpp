@@ -141,11 +141,12 @@ void MessageBox::build_form() {
   if (timeout_) add(hidden_key_setup(KEY_IDLE_TIMEOUT));
   first_button_ = added;
   if (kind_ == MB_LETTER || kind_ == MB_NUMBER) {
+    // Placed by the bar as its bracketed text; its length is set once it
+    // is placed, so the text is kept whole until then.
     FormItemSetup f = button_setup({kind_ == MB_LETTER ? "[ ]" : "[  ]", "", 0, 0, 0, false},
-                                   ITEM_TYPE_TEXT, ITEM_END_MARK_OUTSIDE | ITEM_WINDOW);
+                                   ITEM_TYPE_TEXT, 0);
     f.flags = ITEM_END_MARK_OUTSIDE | ITEM_WINDOW;
     f.value = kind_ == MB_LETTER ? LETTER_FIELD_OPTIONS : NUMBER_FIELD_OPTIONS;
-    f.max_length = kind_ == MB_LETTER ? 1 : 2;
     add(f);
     field_ = added - 1;
   }
@@ -189,7 +190,8 @@ void MessageBox::build_form() {
 // value area is what lies inside them.
 void MessageBox::place_letter_or_number_field() {
   FormItem& f = *get_form_item(form_, field_);
-  const int n = f.max_length;
+  const int n = kind_ == MB_LETTER ? 1 : 2;
+  f.max_length = n;
   const int start = f.col;
   const ColourScheme& c = config().colours;
   put_string(start, f.row, c.greeting_text_colour, c.greeting_background_colour,
