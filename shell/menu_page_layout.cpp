@@ -5,7 +5,7 @@
 
 #include "shell/status_lines.h"
 #include "toolkit/form_draw.h"
-#include "toolkit/lowlevel/box_chars.h"
+#include "toolkit/frames.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -23,23 +23,6 @@ std::string trim_trailing_blanks(std::string text) {
 
 uint16_t upper_letter(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<uint16_t>(c - 32) : c; }
 uint16_t lower_letter(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c + 32) : c; }
-
-// A double-line frame on the rectangle's border; the inside is left alone.
-void draw_double_frame(int left, int top, int right, int bottom, int fg, int bg) {
-  const BoxSet& box = BOX_DOUBLE;
-  const int inner = right - left - 1;
-  if (inner < 0 || bottom <= top) return;
-  std::string edge(static_cast<size_t>(inner), static_cast<char>(box.horizontal()));
-  put_string(left, top, fg, bg, std::string(1, static_cast<char>(box.top_left())) + edge +
-                                    static_cast<char>(box.top_right()));
-  const std::string side(1, static_cast<char>(box.vertical()));
-  for (int row = top + 1; row < bottom; ++row) {
-    put_string(left, row, fg, bg, side);
-    put_string(right, row, fg, bg, side);
-  }
-  put_string(left, bottom, fg, bg, std::string(1, static_cast<char>(box.bottom_left())) + edge +
-                                       static_cast<char>(box.bottom_right()));
-}
 
 void draw_titles(const MenuBox& box, const MenuPathEntry& level) {
   const ConfigRecord& cfg = config();
@@ -175,8 +158,8 @@ void layout_menu_page(Form& form, const MenuOptionFields& options, MenuBox& box,
   if (draw) {
     fill_rect(box.left - 1, box.top, box.left + 1, box.bottom, c.greeting_text_colour,
               c.greeting_background_colour, ' ');
-    draw_double_frame(box.left, box.top, box.right, box.bottom, c.greeting_border_colour,
-                      c.greeting_background_colour);
+    draw_frame(box.left, box.top, box.right, box.bottom, 'd', 'd', c.greeting_border_colour,
+               c.greeting_background_colour);
     draw_titles(box, level);
   }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/date_time.h"
+#include "toolkit/frames.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -75,8 +76,7 @@ void draw_status_line() {
   const ConfigRecord& cfg = config();
   const ColourScheme& c = cfg.colours;
   if ((cfg.display_flags & DISPLAY_BORDER) != 0) {
-    const std::string line = "\xC9" + std::string(76, DOUBLE_HORIZONTAL) + "\xBB";
-    put_string(1, 0, c.border_colour, c.background_colour, line);
+    draw_hline(0, 1, 0xC9, 0xCD, 0xBB, 76, c.border_colour, c.background_colour);
   } else {
     clear_row_span(2, 79, 0, c.selection_colour, c.background_colour);
   }
