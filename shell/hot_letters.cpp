@@ -58,6 +58,11 @@ void move_to(InputEvent& event, Form& form, int from, int to) {
 int cycle_hot_letter(InputEvent& event, MenuPathEntry& level, const HotLetterCounts& counts,
                      HotLetterCycle& cycle, Form& form, const MenuOptionFields& options) {
   const int chosen = event.current_item;
+  // Only an option field is a letter's; anything else runs as it is.
+  if (chosen < options.first || chosen >= options.end) {
+    cycle = HotLetterCycle{};
+    return 0;
+  }
 
   // Enter or a click runs the option the form loop ended on: the one the
   // user sees highlighted, or the one clicked.

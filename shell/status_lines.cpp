@@ -96,7 +96,9 @@ void draw_clock_line(int row) {
   const bool changed = period != g_state.greeting_period;
   if ((cfg.display_flags & DISPLAY_GREETING) == 0) {
     g_state.greeting_period = period;
-  } else if (changed) {
+  } else if (changed && g_state.greeting_row > 0) {
+    // Before the first layout there is no greeting row; row 0 is the top
+    // line's.
     draw_greeting(g_state.greeting_row);
   }
 
