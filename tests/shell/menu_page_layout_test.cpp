@@ -8,6 +8,7 @@
 
 #include "menu_screen_fixture.h"
 #include "support/screen_assert.h"
+#include "toolkit/form_draw.h"
 #include "toolkit/lowlevel/screen_output.h"
 
 namespace {
@@ -234,6 +235,20 @@ TEST_F(MenuScreenTest, HelpHintPlaceOnTheBottomEdgeForOptionsWithHelp) {
   kv::config().display_flags = 0;
   layout();
   EXPECT_EQ(option(1).hint, -1);
+}
+
+// The form engine shows the hint of the highlighted option on the box's
+// bottom edge and puts the frame line back when the highlight leaves.
+TEST_F(MenuScreenTest, HelpHintShowsOnTheBottomEdgeOfTheBox) {
+  set_options({"Word", "Mail"});
+  line(0).help_record = 3;
+  kv::config().function_key_flags = kv::FKEY_ALT_H_ACTIVE | kv::FKEY_ALT_H_SHOWN;
+  layout();
+  kv::draw_form_item(form, FIRST_OPTION, 1, 0);
+  EXPECT_TRUE(kvtest::text_at(*machine, box.left + 2, box.bottom, " ALT-H  User Help "));
+  kv::draw_form_item(form, FIRST_OPTION, 0, 0);
+  kv::draw_form_item(form, FIRST_OPTION + 1, 1, 0);
+  EXPECT_TRUE(kvtest::text_at(*machine, box.left, box.bottom, "╚═════════════════════════"));
 }
 
 TEST_F(MenuScreenTest, WithoutDrawingOnlyTheFieldsAreWritten) {
