@@ -154,6 +154,8 @@ void event_log(std::span<const uint8_t>) {
   kv::EventRecord record;
   kv::build_event_record(record, kv::user(), kv::EVENT_INVALID_USER);
   kv::append_event_record(record, kv::EXCEPTION_LOG_NAME);
+}
+
 // The chain of free pages must be acyclic and hold only free pages of
 // their own offsets: what every save leaves behind.
 void expect_sound_free_chain(kv::DataHandle handle, const char* reader) {

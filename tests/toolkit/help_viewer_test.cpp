@@ -329,6 +329,24 @@ TEST_F(HelpViewerTest, TheTimeOutIsHandedUpAndTheCallersStateComesBack) {
   EXPECT_EQ(kv::form_context().last_field, 9);
 }
 
+// With blanking due before the log-off the screen has gone blank; what lay
+// under the help is not put back over it.
+TEST_F(HelpViewerTest, AfterTheTimeOutABlankedScreenIsNotRestored) {
+  kv::put_string(0, 5, 7, 0, "the screen under the help");
+  kv::config().blanking_time = 1;
+  kv::config().auto_log_off_time = 2;
+  timeout_after_ = 50;
+  EXPECT_EQ(help(1), kv::KEY_IDLE_TIMEOUT);
+  EXPECT_EQ(row(1).substr(3, 10), "Index page");
+
+  // Blanking due after the log-off: the screen was never blanked.
+  kv::clear_screen(7, 0);
+  kv::put_string(3, 1, 7, 0, "the screen under the help");
+  kv::config().blanking_time = 3;
+  EXPECT_EQ(help(1), kv::KEY_IDLE_TIMEOUT);
+  EXPECT_EQ(row(1).substr(3, 25), "the screen under the help");
+}
+
 TEST_F(HelpViewerTest, AMissingFileGivesAMessageAndNoFile) {
   const std::vector<std::string> before = whole_screen(*machine);
   snapshot_before_last_key();
