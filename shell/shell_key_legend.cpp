@@ -135,7 +135,11 @@ void set_level_keys(Form& form, int first_option) {
           item.data.set("Main Menu");
         }
         break;
-      default: state.flags = ITEM_HIDDEN | ITEM_DISABLED; break;
+      default:
+        // Alt-H, Home and End work by their hot keys without being shown;
+        // a key left out of this configuration does nothing.
+        state.flags = item.return_code != 0 ? ITEM_HIDDEN : static_cast<uint16_t>(ITEM_HIDDEN | ITEM_DISABLED);
+        break;
     }
     item.flags |= state.flags;
   }
