@@ -85,6 +85,11 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   set_menu_depth(0);
   UserRecord& u = user();
   startup(argc, argv, 1, screen.path, u);
+  // A title comes back from the level file padded to its field; the
+  // description it was made from had its blanks trimmed.
+  for (MenuPathEntry& level : screen.path) {
+    while (!level.title.empty() && level.title.back() == ' ') level.title.pop_back();
+  }
   start_usage_log(usage_message_box);
 
   u.meter_present = static_cast<uint8_t>(call_hand_over_to_meter(u, METER_START_UP, false) == 1 ? 1 : 0);
