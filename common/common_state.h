@@ -18,12 +18,15 @@ struct CommonState {
   // The program frame's `set_break_byte`: presets the saved Ctrl-Break
   // bytes from the user record. Does nothing until the frame installs it.
   BreakByteSetter set_break_byte = nullptr;
+  // The next row of an editor's option grid that take_free_grid_row
+  // looks at (0-26).
+  uint8_t grid_row_cursor = 0;
 };
 
 CommonState& common_state();
 
 // Everything back to how a program starts: the keys are read again at
-// their next use, the seam does nothing.
+// their next use, the seam does nothing, the grid cursor is at row 0.
 void reset_common_state();
 
 }  // namespace kv

@@ -3,11 +3,27 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/config_file.h"
 #include "common/data_file.h"
+#include "common/menu_file.h"
+#include "common/menu_release.h"
+#include "common/menu_view.h"
+#include "common/text_chain_file.h"
+#include "common/text_chain_reader.h"
+#include "common/text_chain_store.h"
 #include "common/user_file.h"
 #include "common/valid_names_file.h"
+#include "platform/dos.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "usagelog/event_log.h"
+#include "usagelog/legacy_usage_record.h"
+#include "usagelog/usage_log_check.h"
+#include "usagelog/usage_log_file.h"
+#include "usagelog/usage_log_state.h"
+#include "usagelog/usage_records.h"
 
 namespace kvfuzz {
 
@@ -74,12 +90,165 @@ void valid_lists(std::span<const uint8_t>) {
   }
 }
 
+// The usage log's state for a run on drive C: with every conversion
+// question answered Yes.
+void start_usage_log() {
+  kv::reset_usage_log_state();
+  kv::reset_program_records();
+  kv::usage_log_state().data_directory = "C:\\";
+  kv::usage_log_state().message_box = [](std::string_view, int) { return static_cast<int>('Y'); };
+  kv::config().log_on_flags = kv::LOG_ON_USAGE_TRACKING;
+}
+
+void check_log(const char* reader, const std::string& name) {
+  uint32_t count = 0;
+  uint16_t version = 0;
+  std::string text = name;
+  int result = kv::check_usage_log(count, text, false, false, false, 23, true, version);
+  expect(result == kv::USAGE_LOG_USABLE || result == kv::USAGE_LOG_UNUSABLE, reader, "check result");
+  expect(result == kv::USAGE_LOG_USABLE || (count == 0 && version == 0), reader, "count of a refused log");
+  text = name;
+  result = kv::check_usage_log(count, text, true, false, false, 23, false, version);
+  expect(result >= kv::USAGE_LOG_NOT_CONVERTED && result <= kv::USAGE_LOG_USABLE, reader, "conversion result");
+  expect(version == 0 || version == 40 || version == 41 || version == 50 || version == 51, reader, "version");
+}
+
+void usage_log(std::span<const uint8_t>) {
+  start_usage_log();
+  check_log("usage log", "USAGE");
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  for (uint32_t n : {0u, 1u, 2u, 1000u}) {
+    int got = kv::read_usage_record(handle, n);
+    expect(got >= 0 && got <= static_cast<int>(kv::USAGE_RECORD_SIZE), "usage log", "read count");
+    int ended = kv::end_usage_record(handle, n);
+    expect(ended == kv::USAGE_RECORD_ENDED || ended == kv::USAGE_RECORD_UNCHANGED, "usage log", "end result");
+  }
+  uint32_t number = 0;
+  kv::begin_usage_record(handle, "CMD", "Activity", number);
+  expect(handle == kv::CLOSED_HANDLE, "usage log", "handle left open");
+}
+
+// The input behind the text header record of each older version, so the
+// conversion runs over it.
+void old_usage_logs(std::span<const uint8_t> input) {
+  start_usage_log();
+  for (uint16_t version : {kv::USAGE_LOG_VERSION_40, kv::USAGE_LOG_VERSION_41, kv::USAGE_LOG_VERSION_50}) {
+    std::vector<uint8_t> bytes(kv::legacy_record_size(version), ' ');
+    const std::string_view marker = version == kv::USAGE_LOG_VERSION_50 ? kv::LEGACY_MARKER_50 : kv::LEGACY_MARKER_4X;
+    const size_t at = version == kv::USAGE_LOG_VERSION_40 ? kv::LEGACY_MARKER_OFFSET_40 : kv::LEGACY_MARKER_OFFSET_41;
+    std::copy(marker.begin(), marker.end(), bytes.begin() + static_cast<long>(at));
+    bytes.insert(bytes.end(), input.begin(), input.end());
+    dos::Handle h = -1;
+    if (dos::create_file("C:\\OLD.LOG", 0, h) != dos::kOk) return;
+    uint32_t done = 0;
+    dos::write_file(h, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+    dos::close_file(h);
+    check_log("old usage log", "OLD");
+  }
+}
+
+void event_log(std::span<const uint8_t>) {
+  start_usage_log();
+  check_log("event log", "EXCPTION");
+  kv::EventRecord record;
+  kv::build_event_record(record, kv::user(), kv::EVENT_INVALID_USER);
+  kv::append_event_record(record, kv::EXCEPTION_LOG_NAME);
+// The chain of free pages must be acyclic and hold only free pages of
+// their own offsets: what every save leaves behind.
+void expect_sound_free_chain(kv::DataHandle handle, const char* reader) {
+  kv::MenuPage root;
+  if (kv::read_menu_page(handle, root) != static_cast<int>(kv::MENU_PAGE_SIZE)) return;
+  const long length = kv::menu_file_length(handle);
+  long steps = 0;
+  for (uint32_t link = root.free_link; link != 0; ++steps) {
+    expect(steps <= length / static_cast<long>(kv::MENU_PAGE_SIZE), reader, "free chain loops");
+    kv::MenuPage page;
+    page.page_offset = link;
+    expect(kv::read_menu_page(handle, page) == static_cast<int>(kv::MENU_PAGE_SIZE), reader, "free chain leaves the file");
+    expect(page.page_state == kv::PAGE_FREE && page.page_offset == link, reader, "free chain names a page in use");
+    link = page.free_link;
+  }
+}
+
+void menu_file(std::span<const uint8_t>) {
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  std::array<kv::BoundField, kv::MENU_OPTION_COUNT * kv::GRID_ITEMS_PER_LINE> form{};
+  kv::OptionGrid grid;
+  for (size_t i = 0; i < grid.rows.size(); ++i) grid.rows[i].first_item = static_cast<uint16_t>(i * 4);
+  kv::MenuPage first;
+  kv::MenuPage second;
+  // Every page of a short input as the first page of a menu, then a save
+  // of the main menu and of the last one, releasing the sub-menus of page 0.
+  for (uint32_t offset = 0; offset <= 6 * kv::MENU_PAGE_SIZE; offset += kv::MENU_PAGE_SIZE) {
+    int loaded = kv::load_menu(form, grid, offset, handle, "C:\\MENU.DAT", first, second, offset % 3000 != 0, 0);
+    expect(loaded == 0 || loaded == 1, "load_menu", "result");
+    // Every row's first field is the description of a line of the pages.
+    for (const kv::OptionGridRow& row : grid.rows) {
+      expect(kv::line_of_description(first, second, form[row.first_item].data) != nullptr, "load_menu",
+             "row bound outside the pages");
+    }
+  }
+  for (uint32_t offset : {0u, 1500u}) {
+    int loaded = kv::load_menu(form, grid, offset, handle, "C:\\MENU.DAT", first, second, false, 0);
+    (void)loaded;
+    kv::ReleaseList release;
+    for (const kv::MenuLine& line : first.lines) {
+      if (line.option_word & kv::OPTION_SUB_MENU) kv::append_release(release, line.target, kv::RELEASE_PAGE_TREE);
+      if (line.option_word & kv::OPTION_CUSTOM_APP) kv::append_release(release, line.target, kv::RELEASE_CUSTOM_TEXT);
+    }
+    int saved = kv::save_menu("C:\\MENU.CUS", "C:\\MENU.KVH", form, grid, handle, first, second, 0, 1, release, 0);
+    expect(saved >= kv::SAVE_MENU_WRITE_FAILED && saved <= 1, "save_menu", "result");
+    expect_sound_free_chain(handle, "save_menu");
+  }
+  uint32_t offset = 0, head = 0;
+  if (kv::alloc_block(handle, offset, head)) expect(offset != 0 && offset % kv::MENU_PAGE_SIZE == 0, "alloc_block", "offset");
+  kv::close_handle(handle);
+}
+
+void text_file(std::span<const uint8_t>) {
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  uint16_t chain = 1;
+  if (!kv::open_text_file("C:\\MENU.CUS", handle, chain)) return;
+  const uint32_t count = kv::text_file_record_count(handle);
+  for (uint16_t first = 0; first <= 4; ++first) {
+    kv::ChainText text = kv::read_text_chain(handle, first, 30);
+    expect(text.records_read <= count, "read_text_chain", "records read");
+    expect(text.lines.size() <= 30, "read_text_chain", "lines");
+    for (const std::string& line : text.lines) expect(line.size() <= kv::TEXT_LINE_LIMIT, "read_text_chain", "line length");
+    expect(text.open_line.size() <= kv::TEXT_LINE_LIMIT, "read_text_chain", "open line");
+  }
+  kv::free_record_chain("C:\\MENU.CUS", handle, 2);
+  uint16_t number = 0;
+  if (kv::alloc_record("C:\\MENU.CUS", handle, number)) expect(number != 0, "alloc_record", "number");
+  // Storing over chain 1 gives back exactly the lines stored.
+  const std::array<std::string, 3> lines = {std::string(69, 'a'), "", std::string(30, 'b')};
+  const uint16_t head = chain == 0 ? 0 : 1;
+  uint16_t last = head;
+  int stored = kv::store_custom_text("C:\\MENU.CUS", handle, last, lines, 3);
+  expect(stored >= -1 && stored <= 1, "store_custom_text", "result");
+  if (stored == 1 && head != 0) {
+    uint16_t unused = head;
+    if (kv::open_text_file("C:\\MENU.CUS", handle, unused)) {
+      kv::ChainText text = kv::read_text_chain(handle, head);
+      expect(text.end == kv::CHAIN_END_MARK, "store_custom_text", "stored chain ends");
+      expect(text.lines.size() == 3 && text.lines[0] == lines[0] && text.lines[2] == lines[2], "store_custom_text",
+             "stored lines");
+    }
+  }
+  kv::close_handle(handle);
+}
+
 constexpr std::array kReaders = {
     FuzzReader{"data-file header", "C:\\INPUT.DAT", "KV51 ", header_check},
     FuzzReader{"MENU.CNF", "C:\\MENU.CNF", "KV51 ", config_records},
     FuzzReader{"MENU.CNF by offset", "C:\\MENU.CNF", nullptr, config_record_at},
     FuzzReader{"user file", "C:\\00000000.USR", "KV51 ", user_record},
     FuzzReader{"valid names", "C:\\KV_VALID.LST", "KV51 ", valid_lists},
+    FuzzReader{"usage log", "C:\\USAGE.LOG", "KV51 ", usage_log},
+    FuzzReader{"old usage logs", "C:\\INPUT.DAT", nullptr, old_usage_logs},
+    FuzzReader{"event log", "C:\\EXCPTION.LOG", "KV51 ", event_log},
+    FuzzReader{"menu file", "C:\\MENU.DAT", "KV51 ", menu_file},
+    FuzzReader{"text chains", "C:\\MENU.CUS", "KV51 ", text_file},
 };
 
 }  // namespace

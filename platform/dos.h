@@ -41,6 +41,7 @@ enum : uint16_t {
   kGeneralFailure = 31,
   kDiskFull = 39,  // reported by the run-time library only: DOS itself writes short
   kSharingViolation = 32,
+  kLockViolation = 33,
   kFileExists = 80,
   kFailOnInt24 = 83,
 };
@@ -133,6 +134,21 @@ uint16_t device_info(Handle handle, uint16_t& info);
 // Function 68h: commits a handle. Writes reach the host at once; for a
 // printer it ends the print job (a printer command gets its end of input).
 uint16_t commit_file(Handle handle);
+
+// ---- Region locks (function 5Ch) ------------------------------------------------
+
+// Function 5Ch AL 00h: locks `length` bytes from `offset` of an open file
+// for this handle; the region may lie beyond the end of the file. A region
+// that overlaps one another handle holds (in this program or any other on
+// the host) gives kLockViolation after SHARE's default retries: three
+// more tries about a millisecond apart. A file system that keeps no locks
+// answers kInvalidFunction, as DOS does without SHARE. A length of 0 locks
+// nothing. Locks belong to the handle and go when it is closed. Unlike
+// SHARE's, a locked region keeps out only other locks, not reads and
+// writes: programs lock to take turns, never to hide data.
+uint16_t lock_region(Handle handle, uint32_t offset, uint32_t length);
+// Function 5Ch AL 01h: gives up a region this handle locked.
+uint16_t unlock_region(Handle handle, uint32_t offset, uint32_t length);
 
 // ---- Names ----------------------------------------------------------------
 

@@ -154,6 +154,20 @@ bool Machine::dos_services(Registers& r) {
       if (err) r.fail(err);
       return true;
     }
+    case 0x5C: {
+      uint32_t offset = (static_cast<uint32_t>(r.cx) << 16) | r.dx;
+      uint32_t length = (static_cast<uint32_t>(r.si) << 16) | r.di;
+      auto h = static_cast<dos::Handle>(r.bx);
+      if (r.al() == 0x00) {
+        err = dos::lock_region(h, offset, length);
+      } else if (r.al() == 0x01) {
+        err = dos::unlock_region(h, offset, length);
+      } else {
+        err = dos::kInvalidFunction;
+      }
+      if (err) r.fail(err);
+      return true;
+    }
     case 0x62:
       r.bx = kPspSegment;
       return true;

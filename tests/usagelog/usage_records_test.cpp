@@ -1,0 +1,292 @@
+// Beginning and ending usage records: where a record goes, what it holds
+// for each log-on setting, its elapsed time across midnight and across a
+// clock set back, whose records are ended, and the logs never written
+// into.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/date_time.h"
+#include "usage_log_fixture.h"
+#include "usagelog/day_numbers.h"
+#include "usagelog/usage_log_check.h"
+#include "usagelog/usage_log_file.h"
+#include "usagelog/usage_records.h"
+
+namespace {
+
+using kvtest::Bytes;
+using kvtest::concat;
+
+constexpr uint16_t kAllLogOns = kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_USER_NAME | kv::LOG_ON_PROJECT_ID;
+
+class UsageRecords : public kvtest::UsageLogTest {
+ protected:
+  void SetUp() override {
+    UsageLogTest::SetUp();
+    kv::config().log_on_flags = kAllLogOns;
+    sign_on("ANN", "ALPHA");
+  }
+  void sign_on(const std::string& name, const std::string& project) {
+    kv::set_text(kv::user().user_name, name);
+    kv::set_text(kv::user().project_id, project);
+  }
+  uint32_t begin(const std::string& command = "WP.EXE", const std::string& activity = "Word Processing") {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    uint32_t number = 99;
+    kv::begin_usage_record(handle, command, activity, number);
+    EXPECT_EQ(handle, kv::CLOSED_HANDLE) << "the log is closed again";
+    return number;
+  }
+  int end(uint32_t number) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    return kv::end_usage_record(handle, number);
+  }
+  kv::UsageRecord record(size_t n) {
+    const auto records = usage_records_of("USAGE.LOG");
+    EXPECT_GE(records.size(), n);
+    return records.size() >= n ? records[n - 1] : kv::UsageRecord{};
+  }
+};
+
+TEST_F(UsageRecords, ARecordIsAppendedAfterTheLastAndGetsItsNumber) {
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(5 * 68, 'r')));
+  EXPECT_EQ(begin(), 6u);
+  EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 6 * 68);
+  // A cut-off record at the end is dropped; the next goes in its place.
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(2 * 68 + 30, 'r')));
+  EXPECT_EQ(begin(), 3u);
+  EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 3 * 68);
+}
+
+TEST_F(UsageRecords, AMissingLogIsCreatedWithItsHeaderForTheFirstRecord) {
+  EXPECT_EQ(begin(), 1u);
+  const Bytes log = host_bytes(data("USAGE.LOG"));
+  ASSERT_EQ(log.size(), 6u + 68);
+  EXPECT_EQ(Bytes(log.begin(), log.begin() + 6), kvtest::current_header());
+}
+
+TEST_F(UsageRecords, TheRecordHoldsTheSignedOnUserTheActivityAndTheStart) {
+  clock->set(1995, 6, 30, 14, 15, 27);
+  kv::set_text(kv::config().usage_log_name, "DEPT");
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  uint32_t number = 0;
+  kv::begin_usage_record(handle, "SPREADSHEET.EXE /X", "A Very Long Activity Name Indeed", number);
+  ASSERT_EQ(number, 1u);
+  const auto records = usage_records_of("DEPT.LOG");
+  ASSERT_EQ(records.size(), 1u);
+  const kv::UsageRecord& r = records[0];
+  EXPECT_EQ(kv::text_of(r.project_id), "ALPHA");
+  EXPECT_EQ(kv::text_of(r.user_name), "ANN");
+  EXPECT_EQ(kv::text_of(r.activity), "A Very Long Activity Nam");
+  EXPECT_EQ(kv::text_of(r.command), "SPREADSHEET.");
+  EXPECT_EQ(r.start_date, kv::pack_dos_date(1995, 6, 30));
+  EXPECT_EQ(r.start_time, kv::pack_dos_time(14, 15, 26)) << "two-second resolution";
+  EXPECT_EQ(r.idle_seconds, 0u);
+  EXPECT_EQ(r.elapsed_seconds, 0u);
+  EXPECT_EQ(kv::usage_log_state().current_record, r);
+}
+
+TEST_F(UsageRecords, NamesFollowTheLogOnSettingsAndARefusedProjectIsNone) {
+  struct Case {
+    std::string label;
+    uint16_t flags;
+    std::string user_name, project_id;
+    std::string record_user, record_project;
+    std::string user_after, project_after;
+  };
+  const std::vector<Case> cases = {
+      {"both log-ons", kAllLogOns, "ANN", "ALPHA", "ANN", "ALPHA", "ANN", "ALPHA"},
+      {"no user log-on", kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_PROJECT_ID, "ANN", "ALPHA", "None", "ALPHA", "None",
+       "ALPHA"},
+      {"no project log-on", kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_USER_NAME, "ANN", "ALPHA", "ANN", "None", "ANN",
+       "ALPHA"},
+      {"refused project", kAllLogOns, "ANN", "DENIED", "ANN", "None", "ANN", "None"},
+      {"refused, lower case", kAllLogOns, "ANN", "denied", "ANN", "None", "ANN", "None"},
+      {"only begins with DENIED", kAllLogOns, "ANN", "DENIEDX", "ANN", "DENIEDX", "ANN", "DENIEDX"},
+      {"refused without project log-on", kv::LOG_ON_USAGE_TRACKING, "", "DENIED", "None", "None", "None", "None"},
+  };
+  for (const Case& c : cases) {
+    std::remove((drive_c / data("USAGE.LOG")).c_str());
+    kv::config().log_on_flags = c.flags;
+    sign_on(c.user_name, c.project_id);
+    ASSERT_EQ(begin(), 1u) << c.label;
+    const kv::UsageRecord r = record(1);
+    EXPECT_EQ(kv::text_of(r.user_name), c.record_user) << c.label;
+    EXPECT_EQ(kv::text_of(r.project_id), c.record_project) << c.label;
+    EXPECT_EQ(kv::text_of(kv::user().user_name), c.user_after) << c.label;
+    EXPECT_EQ(kv::text_of(kv::user().project_id), c.project_after) << c.label;
+    // The record the user record now describes is the user's own.
+    EXPECT_EQ(end(1), kv::USAGE_RECORD_ENDED) << c.label;
+  }
+}
+
+TEST_F(UsageRecords, ElapsedTimeRunsAcrossMidnightAndIsZeroWhenTheClockWasSetBack) {
+  struct Case {
+    std::string label;
+    std::array<int, 7> start, finish;  // year, month, day, hour, minute, second, hundredths
+    uint32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"same day", {1995, 6, 30, 9, 59, 58, 0}, {1995, 6, 30, 10, 0, 30, 0}, 32},
+      {"hundredths dropped", {1995, 6, 30, 10, 0, 0, 0}, {1995, 6, 30, 10, 0, 5, 99}, 5},
+      {"past midnight", {1995, 6, 30, 23, 0, 0, 0}, {1995, 7, 1, 1, 0, 0, 0}, 7200},
+      {"two midnights", {1995, 6, 30, 22, 0, 0, 0}, {1995, 7, 2, 2, 0, 0, 0}, 86400 + 4 * 3600},
+      {"into a new year", {1999, 12, 31, 23, 59, 58, 0}, {2000, 1, 1, 0, 0, 2, 0}, 4},
+      {"clock set back an hour", {1995, 6, 30, 10, 0, 0, 0}, {1995, 6, 30, 9, 0, 0, 0}, 0},
+      {"clock set back a day", {1995, 6, 30, 10, 0, 0, 0}, {1995, 6, 29, 11, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    std::remove((drive_c / data("USAGE.LOG")).c_str());
+    const auto& s = c.start;
+    clock->set(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+    ASSERT_EQ(begin(), 1u) << c.label;
+    const auto& f = c.finish;
+    clock->set(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+    EXPECT_EQ(end(1), kv::USAGE_RECORD_ENDED) << c.label;
+    EXPECT_EQ(record(1).elapsed_seconds, c.expected) << c.label;
+  }
+}
+
+TEST_F(UsageRecords, OnlyTheSignedOnUsersOwnRecordIsEnded) {
+  struct Case {
+    std::string label;
+    std::string activity;
+    uint16_t flags_at_end;
+    std::string user_at_end, project_at_end;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"own record", "Editor", kAllLogOns, "ANN", "ALPHA", kv::USAGE_RECORD_ENDED},
+      {"another user", "Editor", kAllLogOns, "BOB", "ALPHA", kv::USAGE_RECORD_UNCHANGED},
+      {"another project", "Editor", kAllLogOns, "ANN", "BETA", kv::USAGE_RECORD_UNCHANGED},
+      {"names compared with case", "Editor", kAllLogOns, "ann", "ALPHA", kv::USAGE_RECORD_UNCHANGED},
+      {"project log-on off now", "Editor", kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_USER_NAME, "ANN", "ALPHA",
+       kv::USAGE_RECORD_UNCHANGED},
+      {"a log-on record", "Log On Kelvara", kAllLogOns, "ANN", "ALPHA", kv::USAGE_RECORD_UNCHANGED},
+      {"a log-off record", "Log Off Kelvara now", kAllLogOns, "ANN", "ALPHA", kv::USAGE_RECORD_UNCHANGED},
+  };
+  for (const Case& c : cases) {
+    std::remove((drive_c / data("USAGE.LOG")).c_str());
+    kv::config().log_on_flags = kAllLogOns;
+    sign_on("ANN", "ALPHA");
+    clock->set(1995, 6, 30, 10, 0, 0);
+    ASSERT_EQ(begin("X", c.activity), 1u) << c.label;
+    const Bytes before = host_bytes(data("USAGE.LOG"));
+    kv::config().log_on_flags = c.flags_at_end;
+    sign_on(c.user_at_end, c.project_at_end);
+    clock->set(1995, 6, 30, 10, 1, 0);
+    EXPECT_EQ(end(1), c.expected) << c.label;
+    if (c.expected == kv::USAGE_RECORD_ENDED) {
+      EXPECT_EQ(record(1).elapsed_seconds, 60u) << c.label;
+    } else {
+      EXPECT_EQ(host_bytes(data("USAGE.LOG")), before) << c.label;
+    }
+  }
+}
+
+// A record begun while user log-on was off says None; a user who signs
+// on afterwards does not own it.
+TEST_F(UsageRecords, ARecordOfNoneIsNotEndedOnceAUserIsSignedOn) {
+  kv::config().log_on_flags = kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_PROJECT_ID;
+  ASSERT_EQ(begin(), 1u);
+  kv::config().log_on_flags = kAllLogOns;
+  sign_on("ANN", "ALPHA");
+  EXPECT_EQ(end(1), kv::USAGE_RECORD_UNCHANGED);
+}
+
+TEST_F(UsageRecords, ARecordThatIsNotThereWholeIsNeverMadeUp) {
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log());
+  ASSERT_EQ(begin(), 1u);
+  // Cut the record short, as a full disk would have left it.
+  Bytes cut = host_bytes(data("USAGE.LOG"));
+  cut.resize(6 + 40);
+  write_host_bytes(data("USAGE.LOG"), cut);
+  // Record 1 still shows its owner's names; beyond it, a record reads as
+  // zeros, which would match a user with empty names.
+  struct Case {
+    uint32_t number;
+    std::string user_name, project_id;
+  };
+  for (const Case& c : std::vector<Case>{{1, "ANN", "ALPHA"}, {0, "", ""}, {2, "", ""}, {50, "", ""}}) {
+    sign_on(c.user_name, c.project_id);
+    EXPECT_EQ(end(c.number), kv::USAGE_RECORD_UNCHANGED) << c.number;
+    EXPECT_EQ(host_bytes(data("USAGE.LOG")), cut) << c.number;
+  }
+}
+
+TEST_F(UsageRecords, AnOldOrForeignLogIsNeverWrittenInto) {
+  struct Case {
+    std::string label;
+    Bytes content;
+  };
+  const std::vector<Case> cases = {
+      {"V4.1 log", kvtest::legacy_log(41, {{"P", "ANN", "Editor", "01/30/91", "", "09:00", "10:00"}})},
+      {"V5.0 log", kvtest::legacy_log(50, {})},
+      {"foreign file", Bytes(200, 'z')},
+  };
+  for (const Case& c : cases) {
+    write_host_bytes(data("USAGE.LOG"), c.content);
+    EXPECT_EQ(begin(), 0u) << c.label;
+    EXPECT_EQ(end(1), kv::USAGE_RECORD_UNCHANGED) << c.label;
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    EXPECT_EQ(kv::write_usage_record(handle, 2), 0) << c.label;
+    EXPECT_EQ(host_bytes(data("USAGE.LOG")), c.content) << c.label;
+  }
+}
+
+// Esc on the conversion question leaves the log in its old version; the
+// shell then goes on, and must not append to it.
+TEST_F(UsageRecords, ALogLeftUnconvertedGetsNoRecords) {
+  const Bytes old = kvtest::legacy_log(41, {{"P", "ANN", "Editor", "01/30/91", "", "09:00", "10:00"}});
+  write_host_bytes(data("USAGE.LOG"), old);
+  answers = {27};
+  std::string name = "USAGE";
+  uint32_t count = 0;
+  uint16_t version = 0;
+  ASSERT_EQ(kv::check_usage_log(count, name, true, true, true, 23, false, version), kv::USAGE_LOG_USABLE);
+  EXPECT_EQ(version, 41);
+  EXPECT_EQ(begin(), 0u);
+  EXPECT_EQ(host_bytes(data("USAGE.LOG")), old);
+}
+
+TEST_F(UsageRecords, RecordsAreReadAndWrittenByNumberWithoutGaps) {
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log());
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  ASSERT_EQ(kv::open_usage_log(handle, "USAGE", false), kv::USAGE_LOG_OPEN);
+  kv::usage_log_state().current_record.elapsed_seconds = 11;
+  EXPECT_EQ(kv::write_usage_record(handle, 1), 1);
+  EXPECT_EQ(kv::write_usage_record(handle, 3), 0) << "record 2 would be made up";
+  EXPECT_EQ(kv::write_usage_record(handle, 2), 1);
+  EXPECT_GE(handle, 0) << "a handle passed open stays open";
+  EXPECT_EQ(kv::read_usage_record(handle, 2), 68);
+  EXPECT_EQ(kv::usage_log_state().current_record.elapsed_seconds, 11u);
+  EXPECT_EQ(kv::read_usage_record(handle, 3), 0);
+  EXPECT_EQ(kv::usage_log_state().current_record, kv::UsageRecord{}) << "beyond the end reads as zeros";
+  kv::close_handle(handle);
+  EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 2 * 68);
+}
+
+TEST_F(UsageRecords, TrimmingNormalisesNoneAndDropsTrailingBlanks) {
+  struct Case {
+    std::string user_name, project_id;
+    std::string user_after, project_after;
+  };
+  const std::vector<Case> cases = {
+      {"ANN   ", "nONE", "ANN", "None"},
+      {"ANN", "ABC   ", "ANN", "ABC"},
+      {"ABCDEFGHIJ", "NONE", "ABCDEFGHIJ", "None"},
+      {"  LEAD", "None  ", "  LEAD", "None"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    sign_on(c.user_name, c.project_id);
+    kv::trim_user_names();
+    EXPECT_EQ(kv::text_of(kv::user().user_name), c.user_after) << "'" << c.user_name << "'";
+    EXPECT_EQ(kv::text_of(kv::user().project_id), c.project_after) << "'" << c.project_id << "'";
+  }
+}
+
+}  // namespace

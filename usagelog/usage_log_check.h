@@ -1,0 +1,39 @@
+#pragma once
+// The check every user of a usage log makes first: which format version
+// the log is in and how many records it holds, and, for an older log, the
+// offer to convert it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Results of check_usage_log.
+constexpr int USAGE_LOG_USABLE = 0;         // the log can be used (an old one only when not offered to convert)
+constexpr int USAGE_LOG_UNUSABLE = -1;      // it cannot be opened, or it is not a usage log
+constexpr int USAGE_LOG_NOT_CONVERTED = -2; // it is older than 5.1 and was not converted
+
+constexpr std::string_view CONVERT_QUESTION = "Usage Log File Must Be Version 5.1 \nDo You Wish To Convert?";
+constexpr std::string_view NO_SPACE_MESSAGE = "Insufficient Disk Space.";
+
+// The size of a record of a current log by its base name: 26 for the
+// event logs (EXCPTION, LOGINOUT, in any case), 68 for every other.
+size_t current_record_size(std::string_view base_name);
+
+// Opens the log that `log_name` names (cut at its first blank and full
+// stop; created when missing with `create`), finds its version (51, 50,
+// 41, 40) and record count, and closes it. Nothing is written into a
+// file that is not a usage log of any version: it gives
+// USAGE_LOG_UNUSABLE with count and version 0, as does a log that cannot
+// be opened. With `format_count` the caller's `log_name` becomes the list
+// text: the name up to its full stop, padded to 8, and the count in 14
+// columns. With `offer_conversion` an older log brings the question
+// whether to convert it: Yes converts (the version becomes 51), No gives
+// USAGE_LOG_NOT_CONVERTED, Esc leaves the log as it is with a beep
+// (USAGE_LOG_USABLE, the old version reported). `show_messages` shows the
+// conversion on `message_row` and its lack of disk space.
+int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_conversion, bool create,
+                    bool show_messages, int message_row, bool format_count, uint16_t& version);
+
+}  // namespace kv

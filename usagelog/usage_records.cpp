@@ -1,0 +1,138 @@
+#include "usagelog/usage_records.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "toolkit/date_time.h"
+#include "toolkit/lowlevel/byte_fields.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "usagelog/current_date_time.h"
+#include "usagelog/day_numbers.h"
+#include "usagelog/log_append.h"
+#include "usagelog/usage_log_file.h"
+#include "usagelog/usage_log_state.h"
+#include "usagelog/usage_record.h"
+
+namespace kv {
+
+namespace {
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string without_trailing_blanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+uint16_t flags() { return config().log_on_flags; }
+bool project_log_on() { return (flags() & LOG_ON_PROJECT_ID) != 0; }
+bool user_log_on() { return (flags() & LOG_ON_USER_NAME) != 0; }
+
+int seconds_of(const TimeOfDay& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+
+// The record is the signed-on user's: the names the log-on settings give
+// now, and an activity that is not a log-on or log-off.
+bool belongs_to_signed_on_user(const UsageRecord& record) {
+  const UserRecord& u = user();
+  const std::string project = project_log_on() ? text_of(u.project_id) : std::string(NO_NAME);
+  const std::string name = user_log_on() ? text_of(u.user_name) : std::string(NO_NAME);
+  const std::string activity = text_of(record.activity);
+  return text_of(record.project_id) == project && text_of(record.user_name) == name &&
+         !activity.starts_with(LOG_OFF_ACTIVITY) && !activity.starts_with(LOG_ON_ACTIVITY);
+}
+
+uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
+  int year = 0, month = 0, day = 0;
+  unpack_dos_date(record.start_date, year, month, day);
+  TimeOfDay start;
+  unpack_dos_time(record.start_time, start.hour, start.minute, start.second);
+  const int32_t days = days_between(year, month, day, now.year, now.month, now.day);
+  // The clock was set back: there is no honest duration to record.
+  if (days < 0) return 0;
+  if (days > 0) {
+    const uint64_t total = static_cast<uint64_t>(SECONDS_PER_DAY - seconds_of(start)) +
+                           static_cast<uint64_t>(SECONDS_PER_DAY) * static_cast<uint64_t>(days - 1) +
+                           static_cast<uint64_t>(seconds_of(now.time));
+    return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  }
+  // The same day: a time before the start means the clock was set back,
+  // not that a day went by.
+  if (seconds_of(now.time) < seconds_of(start)) return 0;
+  TimeOfDay difference;
+  return static_cast<uint32_t>(time_difference(start, now.time, difference));
+}
+
+}  // namespace
+
+bool is_denied_name(std::string_view field_text) {
+  return equals_ignoring_case(without_trailing_blanks(std::string(field_text)), DENIED_NAME);
+}
+
+void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
+                        uint32_t& record_number) {
+  record_number = 0;
+  UsageLogInUse log(handle);
+  if (!log.open() || !usage_log_is_current(handle)) return;
+
+  UserRecord& u = user();
+  UsageRecord& record = usage_log_state().current_record;
+  record = UsageRecord{};
+  const bool denied = is_denied_name(text_of(u.project_id));
+  set_text(record.project_id, denied || !project_log_on() ? std::string(NO_NAME) : text_of(u.project_id));
+  if (user_log_on()) {
+    set_text(record.user_name, text_of(u.user_name));
+  } else {
+    set_text(record.user_name, NO_NAME);
+    set_text(u.user_name, NO_NAME);
+  }
+  set_text(record.activity, activity);
+  set_text(record.command, command);
+  const DosDateTime now = current_date_time();
+  record.start_date = pack_dos_date(now.year, now.month, now.day);
+  const int time = pack_dos_time(now.time.hour, now.time.minute, now.time.second);
+  record.start_time = time < 0 ? 0 : static_cast<uint16_t>(time);
+  record.idle_seconds = 0;
+  record.elapsed_seconds = 0;
+
+  std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
+  encode(record, bytes);
+  record_number = append_log_record(handle, bytes);
+  // The record says None; so must the user record when the record is
+  // ended, or the two would not match.
+  if (denied) set_text(u.project_id, without_trailing_blanks(text_of(record.project_id)));
+}
+
+int end_usage_record(DataHandle& handle, uint32_t record_number) {
+  UsageLogInUse log(handle);
+  if (!log.open() || !usage_log_is_current(handle)) return USAGE_RECORD_UNCHANGED;
+  // A record that is not there whole (number 0, past the end, cut off)
+  // has nothing to complete; writing it would make one up.
+  if (read_usage_record(handle, record_number) != static_cast<int>(USAGE_RECORD_SIZE)) {
+    return USAGE_RECORD_UNCHANGED;
+  }
+  UsageRecord& record = usage_log_state().current_record;
+  if (!belongs_to_signed_on_user(record)) return USAGE_RECORD_UNCHANGED;
+  record.elapsed_seconds = elapsed_until(record, current_date_time());
+  record.idle_seconds = 0;
+  return write_usage_record(handle, record_number) == 1 ? USAGE_RECORD_ENDED : USAGE_RECORD_UNCHANGED;
+}
+
+void trim_user_names() {
+  UserRecord& u = user();
+  set_text(u.user_name, without_trailing_blanks(text_of(u.user_name)));
+  const std::string project = text_of(u.project_id);
+  set_text(u.project_id, equals_ignoring_case(project, NO_NAME) ? std::string(NO_NAME)
+                                                                 : without_trailing_blanks(project));
+}
+
+}  // namespace kv

@@ -1,0 +1,51 @@
+#pragma once
+// Beginning a usage record when the shell hands the machine to an
+// activity, and ending it with the elapsed time when the shell starts
+// again; and the normalising of the signed-on user's names that both rely
+// on. The routines work on the program's user and configuration records.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/data_file.h"
+
+namespace kv {
+
+constexpr std::string_view NO_NAME = "None";
+// The user name or project ID of a refused log-on.
+constexpr std::string_view DENIED_NAME = "DENIED";
+// Activities of records that are never ended.
+constexpr std::string_view LOG_OFF_ACTIVITY = "Log Off Kelvara";
+constexpr std::string_view LOG_ON_ACTIVITY = "Log On Kelvara";
+
+// Results of end_usage_record.
+constexpr int USAGE_RECORD_ENDED = 0;
+constexpr int USAGE_RECORD_UNCHANGED = 1;
+
+// Appends a record of an activity that starts now to the usage log (the
+// caller's open one, or the configured one for a closed handle) and gives
+// its number, or 0 when nothing was written: a log of an older format or
+// not a log at all is never written into. A refused project log-on
+// (project ID DENIED) is recorded as None and the user record's project
+// ID becomes None; without user log-on the user name is None in both.
+void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
+                        uint32_t& record_number);
+
+// Completes record n with the seconds from its start until now, when it
+// is the signed-on user's own (same project and user as the log-on
+// settings give, and not a log-on or log-off record). Across midnight the
+// time runs on; a clock set back before the start gives 0.
+// USAGE_RECORD_ENDED, or USAGE_RECORD_UNCHANGED when the record is
+// someone else's, cannot be read whole, or the log is not of the current
+// format.
+int end_usage_record(DataHandle& handle, uint32_t record_number);
+
+// The user name becomes its first 10 characters without trailing blanks;
+// the project ID None when it reads None in any case, else likewise.
+void trim_user_names();
+
+// True when a name field reads DENIED, in any case (trailing blanks
+// aside).
+bool is_denied_name(std::string_view field_text);
+
+}  // namespace kv
