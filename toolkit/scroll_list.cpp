@@ -12,6 +12,8 @@ ListState& list_state() { return g_list_state; }
 
 void reset_list_state() { g_list_state = ListState{}; }
 
+int& list_click_state() { return g_list_state.click_state; }
+
 void free_list_nodes(ScrollList& list) {
   // Every pointer into the nodes goes with them, so none is left dangling
   // for the rebuild that follows.

@@ -25,8 +25,10 @@ constexpr uint16_t LIST_LOG = 0x0008;              // file scan: .LOG files
 constexpr uint16_t LIST_NAMES_AS_FOUND = 0x0010;   // file scan: names as found, not padded
 constexpr uint16_t LIST_SIBLING_TABS = 0x0020;     // Tab, Shift-Tab jump to entries of one depth
 constexpr uint16_t LIST_NO_DISPLAY = 0x0040;       // moved without drawing its entries
-constexpr uint16_t LIST_SCAN_STOPS_UP = 0x0080;    // file scan: Up (and PgUp) stop it
-constexpr uint16_t LIST_SCAN_STOPS_DOWN = 0x0100;  // file scan: Down (and PgDn) stop it
+// A file scan reads one waiting key before each entry when either of these
+// is set: PgUp and PgDn stop it, and so do Up (0080h) and Down (0100h).
+constexpr uint16_t LIST_SCAN_STOPS_UP = 0x0080;
+constexpr uint16_t LIST_SCAN_STOPS_DOWN = 0x0100;
 constexpr uint16_t LIST_SEARCH_MARKS = 0x0200;     // the tree holds the marks of a search
 constexpr uint16_t LIST_NO_MOVED_EVENT = 0x0800;   // KEY_LIST_MOVED is not reported
 constexpr uint16_t LIST_NO_TREE_LINES = 0x1000;
@@ -95,7 +97,7 @@ struct ScrollList {
   uint8_t tag_char = 0;
   int tagged_count = 0;
   uint32_t tagged_size = 0;  // sum of the sizes of the tagged nodes
-  int drag_row = -1;         // the thumb row the list last followed during a drag
+  int drag_row = -1;         // the thumb row when the current drag began
 
   // Every node of the list; the links above and in the nodes do not own.
   std::vector<std::unique_ptr<TreeNode>> nodes;
@@ -112,6 +114,9 @@ struct ListState {
 ListState& list_state();
 // Back to the program-start state (for tests).
 void reset_list_state();
+
+// The program's click state (see ListState).
+int& list_click_state();
 
 // Destroys every node; head, tail, current, work, first and after visible
 // become null, count, current and target index, the tagged count and
