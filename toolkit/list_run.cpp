@@ -132,6 +132,7 @@ int run_scroll_list(ScrollList& list, InputEvent& event, const LeaveList& leave)
   QuickRepeat quick;
   settle_current_node(list);
   mark_list_row(list, 0);
+  move_thumb(list, event);
   const TreeNode* start_node = list.current;
   const int start_index = list.current_index;
   const bool displayed = (list.flags & LIST_NO_DISPLAY) == 0;
