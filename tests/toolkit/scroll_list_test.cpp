@@ -8,6 +8,7 @@
 
 #include "list_fixture.h"
 #include "support/key_names.h"
+#include "toolkit/form_item.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/list_draw.h"
 #include "toolkit/list_run.h"
@@ -423,6 +424,40 @@ TEST_F(ListTest, TheThumbRowGivesTheLargestIndexAtOrAboveIt) {
   }
   EXPECT_EQ(kv::index_for_thumb_row(list, 4), 62);
   EXPECT_EQ(kv::index_for_thumb_row(list, 7), 99);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListTest, TheListsFormItemCoversItsInnerRectangle) {
+  kv::Form form;
+  kv::FormItemSetup button;
+  button.row = button.row2 = 20;
+  button.col = 5;
+  button.col2 = 10;
+  button.data = "OK";
+  kv::add_form_item(form, 1, button);
+  kv::add_form_item(form, 0, kv::FormItemSetup{});
+  kv::add_form_item(form, 0, button);
+  kv::init_scroll_bar(list, 2, 1, 2);
+  EXPECT_EQ(list.inner_top, TOP + 1);
+  EXPECT_EQ(list.inner_bottom, BOTTOM - 2);
+  EXPECT_EQ(list.inner_left, LEFT + 1);
+  EXPECT_EQ(list.bar_column, RIGHT - 2);
+  EXPECT_EQ(list.visible, BOTTOM - 2 - TOP - 1 - 1);
+  EXPECT_EQ(list.cursor_row, list.visible);
+  EXPECT_EQ(list.tag_char, 4);
+  EXPECT_EQ(list.hit, -1);
+  const kv::FormItem& item = *kv::get_form_item(form, 1);
+  EXPECT_EQ(item.row, list.inner_top);
+  EXPECT_EQ(item.row2, list.inner_bottom);
+  EXPECT_EQ(item.col, list.inner_left + 1);
+  EXPECT_EQ(item.col2, list.bar_column);
+  EXPECT_EQ(item.hit_left, list.inner_left + 1);
+  EXPECT_EQ(item.hit_right, list.bar_column);
+  EXPECT_EQ(kv::get_form_item(form, 2)->row, 20) << "the other items keep their places";
+  kv::free_form(form);
 }
 
 }  // namespace
