@@ -35,7 +35,9 @@ ListMove key_movement(ScrollList& list, InputEvent& event);
 // either end beeps and changes nothing. Redraws as needed.
 void move_list_by(ScrollList& list, int amount, bool page, const InputEvent& event);
 
-// Runs the list from `event` (a key for the list, or 0 to wait) until
+// Runs the list from `event` (a key for the list, or 0 to wait; an event
+// handed over still ready, such as the click that ended the screen's form
+// on the list's item, is taken as it is) until
 // something is left in the event for the caller: a key the list does not
 // use, KEY_LIST_MOVED, KEY_ENTRY_TAGGED or KEY_ENTRY_UNTAGGED,
 // KEY_LIST_DOUBLE_CLICK, 84h for a click on an entry of a list without

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "list_fixture.h"
+#include "toolkit/form_item.h"
+#include "toolkit/form_loop.h"
 #include "toolkit/key_codes.h"
 
 namespace {
@@ -220,6 +223,40 @@ TEST_F(ListTest, TheHitTestClassifiesThePointer) {
     EXPECT_EQ(h.hit, c.hit) << c.col << "," << c.row;
     EXPECT_EQ(h.on_entry, c.on_entry) << c.col << "," << c.row;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A list inside a form: a click area covers it, the form ends on the
+// click, and the screen hands the event on to the list still ready.
+TEST_F(ListTest, TheClickThatEndedTheFormIsTakenByTheList) {
+  kv::Form form;
+  kv::FormItemSetup ok;
+  ok.row = ok.row2 = 20;
+  ok.col = ok.hit_left = 5;
+  ok.col2 = ok.hit_right = 9;
+  ok.data = "OK";
+  ok.return_code = kv::KEY_F2;
+  kv::add_form_item(form, 1, ok);
+  kv::FormItemSetup area;
+  area.type = kv::ITEM_TYPE_AREA;
+  kv::add_form_item(form, 0, area);
+  fill(30);
+  kv::init_scroll_bar(list, 1, 0, 0);
+  kv::draw_list_entries(list);
+
+  click_at(entry_x() + 1, entry_y(6), 100);
+  e.current_item = 0;
+  int final_item = -1;
+  const std::vector<uint16_t> exits = {kv::KEY_ESC, 0};
+  ASSERT_EQ(kv::run_form(form, final_item, 0, exits, e), 0);
+  ASSERT_EQ(final_item, 1) << "the click area of the list";
+  e.ready = 1;
+  EXPECT_EQ(run(), kv::KEY_LIST_MOVED);
+  EXPECT_EQ(list.current_index, 5);
+  kv::free_form(form);
 }
 
 }  // namespace
