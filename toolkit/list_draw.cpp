@@ -123,17 +123,18 @@ void move_thumb(ScrollList& list, const InputEvent& event) {
   const Colours c = scroll_bar_colours();
   const int x = list.bar_column;
   int row = 0;
-  if (list.scroll_state == SCROLL_DRAGGING) {
+  const bool dragging = list.scroll_state == SCROLL_DRAGGING;
+  if (dragging) {
     row = std::clamp(event.pointer_row - list.inner_top - 2, 0, std::max(0, list.visible - 3));
   } else {
     row = thumb_position(list, list.current_index, list.count, list.visible);
   }
-  if (list.thumb_row >= 0 && list.thumb_row != row) {
+  // While it is dragged the mouse pointer stands for the thumb.
+  if (list.thumb_row >= 0 && (list.thumb_row != row || dragging)) {
     put_char(x, list.inner_top + 2 + list.thumb_row, c, LIST_TRACK);
   }
   list.thumb_row = row;
-  // While it is dragged the mouse pointer stands for the thumb.
-  if (list.scroll_state != SCROLL_DRAGGING) put_char(x, list.inner_top + 2 + row, c, LIST_THUMB);
+  if (!dragging) put_char(x, list.inner_top + 2 + row, c, LIST_THUMB);
 }
 
 std::string tree_line_text(const TreeNode& node, int indent, uint16_t list_flags) {

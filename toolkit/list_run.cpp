@@ -178,6 +178,7 @@ int run_scroll_list(ScrollList& list, InputEvent& event, const LeaveList& leave)
           move.amount = list.hit - list.cursor_row;
         } else if (on_bar) {
           move.amount = scroll_bar_click(event, list);
+          if (list.scroll_state == SCROLL_DRAGGING) move_thumb(list, event);
         } else if (list.previous_hit != HIT_LEFT_LIST) {
           if (list.hit == 0) move.amount = -1;
           if (list.hit == list.visible + 1) move.amount = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -179,7 +180,17 @@ TEST_F(ListTest, DraggingTheThumbShowsItsEntryOnTheLastRow) {
   console->mouse_move_cell(list.bar_column, thumb_y + 2, in_ms(200));
   console->mouse_move_cell(list.bar_column, thumb_y + 4, in_ms(300));
   console->mouse_button(0, false, in_ms(400));
+  int thumbs_during_drag = -1;
+  kv::input_state().idle_hook = [&](kv::InputEvent&) {
+    if (list.scroll_state != kv::SCROLL_DRAGGING) return;
+    int thumbs = 0;
+    for (int y = thumb_y; y <= list.inner_bottom - 2; ++y) {
+      thumbs += pc::screen_char(*machine, list.bar_column, y) == 178 ? 1 : 0;
+    }
+    thumbs_during_drag = std::max(thumbs_during_drag, thumbs);
+  };
   EXPECT_EQ(run(), kv::KEY_LIST_MOVED);
+  EXPECT_EQ(thumbs_during_drag, 0) << "the pointer stands for the thumb while it is dragged";
   EXPECT_EQ(list.current_index, 62) << "the largest index whose thumb stands on row 4";
   EXPECT_EQ(list.cursor_row, 10);
   EXPECT_EQ(first_visible_index(), 53);
