@@ -67,6 +67,7 @@ void build(kv::Form& form) {
   name.col = name.hit_left = 30;
   name.col2 = name.hit_right = 45;
   name.max_length = 16;
+  name.value = 0x001F;  // letters of both cases, digits, space and punctuation
   name.type = kv::ITEM_TYPE_TEXT;
   name.link_down = name.link_right = 1;
   kv::add_form_item(form, 0, name);
