@@ -143,7 +143,8 @@ TEST(PictureRendering, UsesTheTerminalsColours) {
   EXPECT_NE(bytes.find("\x1b[38;2;255;0;0;48;2;255;0;0m"), std::string::npos);
   EXPECT_EQ(bytes.find("38;5;"), std::string::npos);
   pc::TerminalCaps sixteen = pc::TerminalCaps::xterm_like(16);
-  bytes = pc::render_picture(&red, 1.0, sixteen, 80, 25);
+  pc::RgbPicture light_red{1, 1, {0xFF5555}};
+  bytes = pc::render_picture(&light_red, 1.0, sixteen, 80, 25);
   // PC colour 12, light red, is the terminal's bright red 9.
   EXPECT_NE(bytes.find(pc::expand(sixteen.setaf, 9) + pc::expand(sixteen.setab, 9)), std::string::npos);
   EXPECT_TRUE(pc::announces_direct_colour("truecolor"));

@@ -59,6 +59,7 @@ TEST_P(PcxLayoutTest, PixelsSurviveDecoding) {
       for (uint32_t& p : raw) {
         uint32_t keep = 0xFFu << (8 - layout.bits_per_pixel) & 0xFFu;
         p = (((p >> 16) & keep) << 16) | (((p >> 8) & keep) << 8) | (p & keep);
+        if (layout.planes < 3) p &= 0xFFFF00u;  // no blue plane
       }
       spec.pixels = raw;
     } else {
