@@ -26,8 +26,11 @@ constexpr int EDIT_MAX_LENGTH = 200;
 // Text editor option bits (the `value` of a text item) that the editor
 // acts on itself; the character filter bits of the key filters are the
 // rest.
-constexpr int EDIT_MASKED = 0x0200;     // every character shown as a shade
-constexpr int EDIT_LEAVE_SIDEWAYS = 0x0400;  // Left at the start and Right at the end leave
+constexpr int EDIT_ANY_CHARACTER = 0x0040;   // codes above A5h may be typed too
+constexpr int EDIT_MASKED = 0x0200;          // every character shown as a shade
+constexpr int EDIT_LEAVE_SIDEWAYS = 0x0400;  // Left at the start, Right at the end leave
+// The highest character code typed without EDIT_ANY_CHARACTER.
+constexpr int LAST_PLAIN_CHARACTER = 0xA5;
 
 // Edits `text` (at most max_length characters) in place. `width` is the
 // display width, 0 to show all of max_length. Returns a key of exit_keys,

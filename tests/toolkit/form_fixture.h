@@ -51,6 +51,9 @@ class FormTest : public InputTest {
     s.col2 = s.hit_right = col + length - 1;
     s.data = text;
     s.max_length = length;
+    // Letters of both cases, digits, the space and punctuation: the key
+    // filter lets nothing in that the field's bits do not name.
+    s.value = 0x001F;
     s.type = kv::ITEM_TYPE_TEXT;
     return s;
   }
