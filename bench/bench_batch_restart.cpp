@@ -1,9 +1,10 @@
 // The restart of the batch loop: the time from one program's end to the
 // next program's first drawn frame, through the interpreter (reading on in
 // MAIN.BAT, chaining to it again with the restart line, starting the
-// program, its machine and session). FRAMEPRB plays the shell: it draws,
-// rewrites MAIN.BAT to restart itself, and ends; each iteration runs ten
-// restarts and reports their mean gap.
+// program, its machine and session, and the program frame's start-up).
+// FRAMEPRB plays the shell (installed as KVSHELL): it starts up on the
+// frame, draws, rewrites MAIN.BAT to restart itself, and shuts down; each
+// iteration runs ten restarts and reports their mean gap.
 // Goal: under 20 ms.
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ struct Installation {
     std::filesystem::create_directories(root / "KV");
     std::filesystem::create_directories(root / "tmp");
     std::filesystem::create_symlink(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
-    std::filesystem::create_symlink(KV_FRAME_PROBE, root / "KV/frameprb");
+    std::filesystem::create_symlink(KV_FRAME_PROBE, root / "KV/kvshell");
   }
 };
 
@@ -80,7 +81,7 @@ void BM_BatchRestart(benchmark::State& state) {
   char* argv[] = {program.data(), option.data(), batch.data(), nullptr};
   double worst = 0;
   for (auto _ : state) {
-    std::ofstream(at.root / "KV/MAIN.BAT", std::ios::binary) << "@ECHO OFF\r\nFRAMEPRB 255 %1 %2 %3 %4 %5\r\n";
+    std::ofstream(at.root / "KV/MAIN.BAT", std::ios::binary) << "@ECHO OFF\r\nKVSHELL 255 %1 %2 %3 %4 %5\r\n";
     std::filesystem::remove(at.root / "FRAMES.LOG");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

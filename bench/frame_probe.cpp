@@ -1,7 +1,10 @@
-// FRAMEPRB: the program the batch-restart benchmark runs in a loop through
-// the interpreter, as the shell runs: it draws a screen and shows it, then
-// rewrites MAIN.BAT to restart itself with the next "/D" value (until
-// KV_BENCH_RUNS) or to end the loop, and ends. It appends to C:\FRAMES.LOG
+// FRAMEPRB (installed as KVSHELL, the name line 2 of MAIN.BAT gives): the
+// program the batch-restart benchmark runs in a loop through
+// the interpreter, as the shell runs: the program frame's start-up (paths,
+// launch arguments, user record, MENU.CNF, installed parts, break, display),
+// a screen drawn and shown, MAIN.BAT rewritten to restart itself with the
+// next "/D" value (until KV_BENCH_RUNS) or to end the loop, and the frame's
+// shutdown. It appends to C:\FRAMES.LOG
 // the time of its first drawn frame and of its end (steady clock,
 // nanoseconds), so the benchmark can measure the gap between one run's end
 // and the next run's first frame.
@@ -11,10 +14,20 @@
 #include <memory>
 #include <string>
 
+#include <array>
+
+#include "common/batch_files.h"
+#include "common/critical_error.h"
+#include "common/launch_arguments.h"
+#include "common/program_frame.h"
+#include "common/program_paths.h"
 #include "platform/console.h"
+#include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "toolkit/lowlevel/screen_output.h"
 
 namespace {
 
@@ -23,12 +36,14 @@ int64_t now_ns() {
       .count();
 }
 
-// Notes when the first frame is shown.
+// Notes when the drawn screen is first shown (not the start-up's own
+// presents before anything is drawn).
 class FrameClock : public pc::HostConsole {
  public:
   void present(pc::Machine&) override {
-    if (first_frame_ns == 0) first_frame_ns = now_ns();
+    if (armed && first_frame_ns == 0) first_frame_ns = now_ns();
   }
+  bool armed = false;
   int64_t first_frame_ns = 0;
 };
 
@@ -46,33 +61,43 @@ void write_file(const std::string& path, const std::string& text, bool append) {
 }
 
 int probe_main(int argc, char** argv) {
-  int run = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.size() > 2 && a[0] == '/' && (a[1] == 'D' || a[1] == 'd')) run = std::atoi(a.c_str() + 2);
-  }
+  kv::install_critical_error_handler();
+  std::array<kv::MenuPathEntry, 6> path{};
+  kv::startup(argc, argv, 1, path, kv::user());
+  const int run = kv::launch_d_value();
   const char* runs_text = std::getenv("KV_BENCH_RUNS");
-  int runs = runs_text ? std::atoi(runs_text) : 10;
+  const int runs = runs_text ? std::atoi(runs_text) : 10;
 
-  pc::Machine& m = pc::machine();
-  uint32_t base = pc::linear_address(pc::make_far(m.video_segment(), m.display_offset()));
+  // A full screen that differs from the last run's in every cell.
   std::string title = "Restart " + std::to_string(run);
-  for (uint32_t i = 0; i < 80 * 25; ++i) {
-    uint8_t c = i < title.size() ? static_cast<uint8_t>(title[i]) : static_cast<uint8_t>('A' + (i + run) % 26);
-    m.memory.write16(base + 2 * i, static_cast<uint16_t>(0x1F00 | c));
+  for (int row = 0; row < 25; ++row) {
+    std::string text(80, ' ');
+    for (int column = 0; column < 80; ++column) {
+      const int i = row * 80 + column;
+      text[static_cast<size_t>(column)] = i < static_cast<int>(title.size())
+                                              ? title[static_cast<size_t>(i)]
+                                              : static_cast<char>('A' + (i + run) % 26);
+    }
+    kv::put_string(0, row, 15, 1, text);
   }
+  pc::Machine& m = pc::machine();
+  frames->armed = true;
   m.console().present(m);
 
-  std::string program = argv[0];
-  std::string directory = program.substr(0, program.find_last_of('\\'));
-  std::string batch = "@ECHO OFF\r\nFRAMEPRB \xFF   %1 %2 %3 %4 %5\r\n";
-  if (run < runs) {
-    batch += directory.substr(0, 2) + "\r\nCD " + directory.substr(2) + "\r\nMAIN /D" + std::to_string(run + 1) +
-             "\r\n\x1A";
-  } else {
-    batch += "CD \\\r\n";
+  int handle = -1;
+  std::string line, base;
+  if (kv::write_return_batch(handle, kv::LAUNCH_MARKER_ARGUMENT, line, base, 0, kv::user()) == 0) {
+    if (run < runs) {
+      const std::string& folder = kv::program_path(kv::PATH_PROGRAM_FOLDER);
+      kv::write_batch_line(handle, kv::program_path(kv::PATH_PROGRAM_DRIVE));
+      kv::write_batch_line(handle, "CD " + (folder.empty() ? std::string("\\") : folder));
+      kv::write_batch_line(handle, "MAIN /D" + std::to_string(run + 1));
+    } else {
+      kv::write_batch_line(handle, "CD \\");
+    }
+    crt::close(handle);
   }
-  write_file(directory + "\\MAIN.BAT", batch, false);
+  kv::shutdown_screen(kv::user(), kv::mouse_in_use());
   std::string record = "frame " + std::to_string(run) + " " + std::to_string(frames->first_frame_ns) + "\r\n";
   record += "end " + std::to_string(run) + " " + std::to_string(now_ns()) + "\r\n";
   write_file("C:\\FRAMES.LOG", record, true);

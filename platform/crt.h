@@ -104,6 +104,18 @@ int ferror(Stream* stream);
 void clearerr(Stream* stream);
 int fileno(Stream* stream);
 
+// ---- Program end ---------------------------------------------------------------
+
+// The most routines `atexit` keeps, as the run-time's table holds.
+inline constexpr size_t EXIT_ROUTINE_LIMIT = 32;
+
+// Registers a routine that runs when the program ends: its main routine
+// returns, it ends through dos::terminate, or its input ends for good. The
+// last registered runs first, each once. Not on loading another program in
+// its place (DOS exec), as with the run-time's exec functions. 0, or -1
+// when the table is full.
+int atexit(void (*routine)());
+
 // printf-style formatting into a string (at most PRINTF_LIMIT characters).
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -40,9 +40,15 @@ struct RuntimeState {
   std::array<uint8_t, 256> handle_modes{};
   std::vector<std::unique_ptr<Stream>> streams;
   Stream* printer = nullptr;
+  // Routines `atexit` registered, in their order.
+  std::vector<void (*)()> exit_routines;
 };
 
 // Writes out every stream's buffer (program end, machine teardown).
 void flush_all(dos::Kernel::State& k);
+
+// Runs the routines `atexit` registered, the last first, each once (a
+// routine that ends the program itself does not run again).
+void run_exit_routines(dos::Kernel::State& k);
 
 }  // namespace crt

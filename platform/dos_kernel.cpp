@@ -343,6 +343,9 @@ std::optional<std::string> dos_path_from_host(std::string_view host_path) {
 
 void terminate(int code) {
   pc::Machine& m = pc::machine();
+  // The run-time's exit() runs the program's exit routines before DOS
+  // ends it.
+  crt::run_exit_routines(m.dos().state());
   crt::flush_all(m.dos().state());
   m.console().present(m);
   m.console().shutdown(m);

@@ -232,7 +232,12 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
 
   int code = 0;
   try {
-    code = main_body(static_cast<int>(arguments.size()), program_argv.data());
+    try {
+      code = main_body(static_cast<int>(arguments.size()), program_argv.data());
+    } catch (const InputClosed&) {
+    }
+    // A return from main ends the program as the run-time's exit() does.
+    crt::run_exit_routines(m.dos().state());
     finish_console(m);
   } catch (const ProgramExit& exit) {
     code = exit.code;

@@ -63,13 +63,19 @@ int layout_button_bar(int count, Form& head, int row, int start_col, int end_col
 }
 
 void build_field_placeholder(std::string& out, int dots, int width) {
+  // Appended piece by piece: GCC 12 at -O3 misreads the concatenated
+  // temporaries as overlapping copies.
   out.clear();
   if (dots > 1) {
-    out = " " + std::string(static_cast<size_t>(dots - 1), '.') + " ";
+    out += ' ';
+    out.append(static_cast<size_t>(dots - 1), '.');
+    out += ' ';
   } else if (dots == 1) {
-    out = " ";
+    out += ' ';
   }
-  out += "[" + std::string(static_cast<size_t>(std::max(width, 0)), ' ') + "]";
+  out += '[';
+  out.append(static_cast<size_t>(std::max(width, 0)), ' ');
+  out += ']';
 }
 
 void redraw_form_rows(std::span<const std::string_view> labels, int first, int end,

@@ -95,6 +95,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The terminal is in the normal mode bash wants: line editing, echo,
+// signals, CR to NL on input, output processing.
+void expect_sane_terminal(const Pane& pane, const kvtest::TempDir& root) {
+  pane.type("stty -a > " + (root / "stty.txt"));
+  ASSERT_TRUE(wait_until([&] { return !root.read("stty.txt").empty(); }));
+  std::string stty = " " + root.read("stty.txt") + " ";
+  for (char& c : stty) {
+    if (c == '\n') c = ' ';
+  }
+  for (const char* setting : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+    EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in\n" << stty;
+  }
+}
+
 TEST(BatchLoopEndToEnd, AFirstStartFromBashRunsTheLoopAndReturnsToTheBashPrompt) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
@@ -121,17 +135,47 @@ TEST(BatchLoopEndToEnd, AFirstStartFromBashRunsTheLoopAndReturnsToTheBashPrompt)
                                                                          << pane.capture();
   // The terminal is as bash wants it, and the session is gone with the
   // interpreter that ended the loop.
-  pane.type("stty -a > " + (root / "stty.txt"));
-  ASSERT_TRUE(wait_until([&] { return !root.read("stty.txt").empty(); }));
-  std::string stty = " " + root.read("stty.txt") + " ";
-  for (char& c : stty) {
-    if (c == '\n') c = ' ';
-  }
-  for (const char* setting : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
-    EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in\n" << stty;
-  }
+  expect_sane_terminal(pane, root);
   EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "a session file was left behind";
   EXPECT_EQ(lines_of(root.read("KV/MAIN.BAT")).back(), "CD \\") << "the exit batch";
+}
+
+// The same loop with a program on the program frame as the shell: its
+// start-up hands a start from bash over to the interpreter, a rewrite runs
+// a Linux command and returns to a sub-menu through the level file, the
+// hand-over to a program that is not installed falls back to the shell, and
+// the exit batch ends the loop.
+TEST(BatchLoopEndToEnd, TheProgramFrameRunsTheWholeLoopFromBashBackToBash) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  kvtest::TempDir root;
+  root.mkdir("KV");
+  root.mkdir("tmp");
+  std::filesystem::create_symlink(KV_FRAME_SHELL, root / "KV/kvshell");
+  std::filesystem::create_symlink(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+
+  Pane pane;
+  std::string environment = "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP KV_DRIVES=C=" +
+                            root.path() + " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' TERM=xterm KV_MOUSE=off";
+  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile"));
+  ASSERT_TRUE(wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
+
+  pane.type("cd " + root.path() + " && KV/kvshell /bios");
+  ASSERT_TRUE(wait_until([&] { return root.read("LOG.TXT").find("end d=2") != std::string::npos; }))
+      << root.read("LOG.TXT") << pane.capture();
+  ASSERT_TRUE(wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
+
+  EXPECT_EQ(lines_of(root.read("LOG.TXT")),
+            (std::vector<std::string>{"start /bios",  // a first start: MAIN.BAT, the typed line, the end
+                                      "start 255", "ready d=0 depth=0", "end d=0", "linux-command-ran",
+                                      "start <FF> /D1 /L /S1/1500/3/17",
+                                      "ready d=1 depth=1 title=Tools key=1500 selection=17", "hand-over",
+                                      "start <FF> /u0 /D2 /p1", "ready d=2 depth=0", "end d=2"}));
+  EXPECT_FALSE(std::filesystem::exists(root / "KV/00000000.SUB")) << "the level file is gone once read";
+  EXPECT_TRUE(std::filesystem::exists(root / "KV/00000000.USR")) << "every shutdown saves the user";
+  EXPECT_EQ(root.read("KV/MAIN.BAT"), "@ECHO OFF\r\nKVSHELL \xFF   %1 %2 %3 %4 %5\r\nCD \\\r\n");
+  EXPECT_NE(root.read("KV/MENU.CNF"), "") << "the display option of the first start is kept";
+  expect_sane_terminal(pane, root);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "a session file was left behind";
 }
 
 }  // namespace
