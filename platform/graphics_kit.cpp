@@ -148,6 +148,7 @@ int kit_set_mode(int on) {
     }
     const TypeRow& row = row_of(g.display_type);
     g.pixel_aspect = (4.0 * row.height) / (3.0 * row.width);
+    g.adapter = m.active_adapter();
     g.mode_on = true;
     g.palette.reset();
     g.picture.reset();

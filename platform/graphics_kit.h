@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/pcx_picture.h"
+#include "platform/profile.h"
 
 namespace pc {
 
@@ -43,6 +44,7 @@ enum : int {
 struct GraphicsPlane {
   int display_type = -1;  // selected by `kit_set_display_type`
   bool mode_on = false;   // `kit_set_mode` (1) in force
+  Adapter adapter = Adapter::None;  // the display it is in force on
   uint8_t text_mode = 3;  // the BIOS mode to go back to
   std::optional<std::array<uint8_t, kPcxPaletteBytes>> palette;  // set by `kit_set_palette`
   std::shared_ptr<const RgbPicture> picture;  // none until a picture is drawn
