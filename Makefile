@@ -81,9 +81,9 @@ fuzz: deps fuzz-deps
 	    || { echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 1; }; \
 	done
 
+# The demonstration installation lives in $(BUILD)/demo (drive C:).
 run: build
-	@if [ -x $(BUILD)/tools/kvdemo ]; then $(BUILD)/tools/kvdemo run $(BUILD)/demo; \
-	else echo "KVSHELL is not part of this build yet."; exit 1; fi
+	@tools/demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_FUZZ)

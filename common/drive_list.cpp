@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include "common/program_paths.h"
 #include "platform/crt.h"
 #include "toolkit/drive_ready.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "toolkit/lowlevel/screen_routines.h"
+#include "toolkit/popup_box.h"
 
 namespace kv {
 
@@ -57,6 +61,20 @@ std::string usable_drives(std::string_view data_directory) {
     if (check_drive_ready(drive, 1) == DRIVE_READY) ready += drive;
   }
   return ready;
+}
+
+int check_drives(std::string* letters) {
+  PopupBox box;
+  open_popup(5, 40, POPUP_CENTRED, 9, 0, box, 0);
+  const ColourScheme& colours = config().colours;
+  center_text(box.top + 2, box.left, box.right, "Checking Drives", colours.selection_colour,
+              colours.background_colour);
+  center_text(box.top + 4, box.left, box.right, "Please Wait", colours.selection_colour,
+              colours.background_colour);
+  const std::string ready = usable_drives(program_path(PATH_DATA_DIRECTORY));
+  close_popup(box, 1);
+  if (letters != nullptr) *letters = ready;
+  return static_cast<int>(ready.size());
 }
 
 }  // namespace kv

@@ -25,4 +25,9 @@ std::string drive_candidates(std::string_view data_directory);
 // only with a diskette in it), in order.
 std::string usable_drives(std::string_view data_directory);
 
+// The usable drives of the data directory of the program's paths, tested
+// under a "Checking Drives" box that is gone again afterwards. Gives their
+// number, and the letters in order in `letters` when one is given.
+int check_drives(std::string* letters);
+
 }  // namespace kv

@@ -119,7 +119,12 @@ int find_program_file(char default_drive, std::string_view directory, std::strin
   if (parts.base.empty() || has_wildcards(name)) return PROGRAM_NOT_FOUND;
 
   std::string drive = parts.drive;
-  if (drive.empty()) drive = std::string(1, default_drive) + ":";
+  if (drive.empty()) {
+    // An option without a drive runs on the current one.
+    const bool letter = (default_drive >= 'A' && default_drive <= 'Z') ||
+                        (default_drive >= 'a' && default_drive <= 'z');
+    drive = std::string(1, letter ? default_drive : static_cast<char>('A' + dos::current_drive())) + ":";
+  }
 
   std::string folder = parts.directory;
   if (folder.empty()) {

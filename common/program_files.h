@@ -41,10 +41,11 @@ NameParts split_file_name(std::string_view name);
 // ignoring case, as DOS names are).
 //
 // FIND_WITH_NAME: the file is `name`, its missing drive taken from
-// `default_drive`, its missing directory from `directory`; a directory of
-// the name that begins with a period (".\", "..\") is taken from
-// `directory`. With no directory at all the drive's current directory is
-// tried first, then its root. `extension` is not used.
+// `default_drive` (the current drive when that is no letter), its missing
+// directory from `directory`; a directory of the name that begins with a
+// period (".\", "..\") is taken from `directory`. With no directory at
+// all the drive's current directory is tried first, then its root.
+// `extension` is not used.
 // FIND_ON_PATH: `path` holds a directory, a backslash and the base name on
 // the way in; `extension` is the name's extension (empty for none).
 //

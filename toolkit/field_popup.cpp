@@ -35,6 +35,7 @@ int layout_field_popup(std::span<const std::string_view> labels, PopupBox& box,
   if (min_width > 0) w = std::max(w, min_width);
 
   Form* form = ctx.form;
+  first = std::max(first, 0);
   end = form != nullptr ? std::min(end, form->size()) : first;
   const int n = std::max(end - first, 0);
   int widest = 0;

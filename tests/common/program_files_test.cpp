@@ -73,6 +73,16 @@ TEST_F(ProgramFilesTest, TheNamesOwnDriveAndDirectoryWin) {
   EXPECT_EQ(path, "D:\\WP\\CALC.");
 }
 
+TEST_F(ProgramFilesTest, AnOptionWithoutADriveUsesTheCurrentDrive) {
+  files({"WP/WP.EXE"});
+  std::string path;
+  for (char drive : {'\0', ' '}) {
+    EXPECT_EQ(kv::find_program_file(drive, "\\WP", "WP", "", path, kv::FIND_WITH_NAME), kv::PROGRAM_EXE);
+    EXPECT_EQ(path, "C:\\WP\\WP.EXE");
+  }
+  EXPECT_EQ(kv::find_program_file('c', "\\WP", "WP", "", path, kv::FIND_WITH_NAME), kv::PROGRAM_EXE);
+}
+
 TEST_F(ProgramFilesTest, ADirectoryWithoutBackslashIsTakenFromTheRoot) {
   files({"WP/WP.EXE"});
   std::string path;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "common/config_file.h"
+#include "common/data_file.h"
+#include "common/menu_file.h"
+#include "common/menu_page.h"
+#include "common/text_chain_file.h"
+#include "common/text_chain_reader.h"
+#include "support/machine_fixture.h"
+#include "toolkit/lowlevel/config_record.h"
+
+namespace {
+
+class DemoInstallation : public kvtest::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    const std::string command = std::string(KV_KVDEMO_PATH) + " '" + drive_c.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  kv::MenuPage page(uint32_t offset) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    EXPECT_EQ(kv::open_data_file(handle, "C:\\KV\\MENU.DAT", kv::DATA_FILE_FLAGS, kv::DATA_FILE_SIGNATURE, 0),
+              kv::DATA_FILE_OPEN);
+    kv::MenuPage result;
+    result.page_offset = offset;
+    EXPECT_EQ(kv::read_menu_page(handle, result), static_cast<int>(kv::MENU_PAGE_SIZE));
+    kv::close_handle(handle);
+    return result;
+  }
+
+  std::vector<std::string> custom_lines(uint32_t first) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    uint16_t head = 0;
+    EXPECT_TRUE(kv::open_text_file("C:\\KV\\MENU.CUS", handle, head));
+    kv::ChainText text = kv::read_text_chain(handle, static_cast<uint16_t>(first));
+    kv::close_handle(handle);
+    return text.lines;
+  }
+};
+
+// Running it twice gives the same menu: the files are written afresh.
+TEST_F(DemoInstallation, MainMenuLeadsToTheUtilitiesSubMenuAndItsCustomApplications) {
+  const std::string command = std::string(KV_KVDEMO_PATH) + " '" + drive_c.path() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  const kv::MenuPage main_menu = page(0);
+  EXPECT_EQ(std::string(main_menu.lines[0].command.data()), "bash");
+  const kv::MenuLine& utilities = main_menu.lines[3];
+  ASSERT_TRUE(utilities.option_word & kv::OPTION_SUB_MENU);
+
+  const kv::MenuPage sub_menu = page(utilities.target);
+  EXPECT_EQ(sub_menu.page_level, 4);
+  EXPECT_EQ(sub_menu.owner_page, 0u);
+  const kv::MenuLine& calendar = sub_menu.lines[1];
+  ASSERT_TRUE(calendar.option_word & kv::OPTION_CUSTOM_APP);
+  EXPECT_EQ(custom_lines(calendar.target),
+            (std::vector<std::string>{"%YEAR,N,4 \"Calendar of which year?\"", "cal %YEAR"}));
+  const kv::MenuLine& listing = sub_menu.lines[2];
+  EXPECT_EQ(custom_lines(listing.target).front(), "ECHO Files of the program directory:");
+}
+
+TEST_F(DemoInstallation, ConfigurationTracksUsage) {
+  kv::ConfigRecord config;
+  ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", config, 0), kv::CONFIG_OK);
+  EXPECT_TRUE(config.log_on_flags & kv::LOG_ON_USAGE_TRACKING);
+  EXPECT_EQ(std::string(config.menu_title_1.data()), "Kelvara Demonstration");
+}
+
+}  // namespace

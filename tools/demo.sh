@@ -1,0 +1,32 @@
+#!/bin/sh
+# Sets up the demonstration installation in <build>/demo and, unless
+# --setup-only is given, starts KVSHELL on it.
+#
+#   tools/demo.sh <build folder> [--setup-only]
+#
+# <build>/demo is drive C:; C:\KV holds the programs (copied from the
+# build), the data files kvdemo writes, and README.TXT for the text viewer.
+set -e
+build=$(cd "$1" && pwd)
+demo="$build/demo"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ ! -x "$build/programs/kvshell" ]; then
+  echo "demo.sh: $build/programs/kvshell is not built" >&2
+  exit 1
+fi
+mkdir -p "$demo/KV"
+for program in kvshell kvsetup kvusage appscout kvcmd; do
+  if [ -x "$build/programs/$program" ]; then cp -f "$build/programs/$program" "$demo/KV/$program"; fi
+done
+for help in "$build"/help/*.HLP; do
+  if [ -f "$help" ]; then cp -f "$help" "$demo/KV/"; fi
+done
+cp -f "$source_dir/README.md" "$demo/KV/README.TXT"
+"$build/tools/kvdemo" "$demo"
+
+[ "$2" = "--setup-only" ] && exit 0
+cd "$demo/KV"
+export KV_DRIVES="C=$demo"
+unset KVEXE KVDAT COMSPEC
+exec ./kvshell
