@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/drive_list.h"
-#include "common/program_paths.h"
 #include "platform/machine.h"
 #include "platform/processor.h"
 #include "shell/far_peek_poke.h"
@@ -36,8 +35,7 @@ void reset_system_info_state() { state_storage() = SystemInfoState{}; }
 const std::string& usable_drive_list() {
   SystemInfoState& s = system_info_state();
   if (s.drive_count < 0) {
-    s.drives = usable_drives(program_path(PATH_DATA_DIRECTORY));
-    s.drive_count = static_cast<int>(s.drives.size());
+    s.drive_count = check_drives(&s.drives);
   }
   return s.drives;
 }

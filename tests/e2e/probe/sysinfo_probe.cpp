@@ -32,7 +32,11 @@ int run(const std::string& directory) {
   int state = 0, second_state = 0;
   kv::show_logo(adapter, second, name, state, second_state, directory);
   if (state >= kv::LOGO_TEXT) {
-    kv::read_key();
+    kv::InputEvent event;
+    kv::init_input_event(event, 0);
+    do {
+      kv::poll_input(event);
+    } while (event.ready == 0);
     kv::restore_text_display(state, second_state);
   }
   kv::show_system_information();
