@@ -67,10 +67,8 @@ void build(kv::Form& form) {
   name.col = name.hit_left = 30;
   name.col2 = name.hit_right = 45;
   name.max_length = 16;
+  name.value = 0x001F;  // letters of both cases, digits, space and punctuation
   name.type = kv::ITEM_TYPE_TEXT;
-  // Letters, digits, the space and punctuation: the key filter takes only
-  // what the field's bits name.
-  name.value = 0x001F;
   name.link_down = name.link_right = 1;
   kv::add_form_item(form, 0, name);
   kv::form_context().first_field = kNameField;
