@@ -9,6 +9,7 @@
 #include "toolkit/form_draw.h"
 #include "toolkit/form_loop.h"
 #include "toolkit/frames.h"
+#include "toolkit/help_viewer.h"
 #include "toolkit/input_event.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
@@ -98,10 +99,24 @@ std::string formatted(const char* format, int value) {
 
 }  // namespace
 
-SystemInfoHooks& system_info_hooks() {
-  static SystemInfoHooks hooks;
+namespace {
+
+SystemInfoHooks default_hooks() {
+  SystemInfoHooks hooks;
+  hooks.show_help = [](std::string_view file, int page) {
+    return static_cast<uint16_t>(show_help(file, page, 0));
+  };
   return hooks;
 }
+
+}  // namespace
+
+SystemInfoHooks& system_info_hooks() {
+  static SystemInfoHooks hooks = default_hooks();
+  return hooks;
+}
+
+void reset_system_info_hooks() { system_info_hooks() = default_hooks(); }
 
 void draw_information_box(Form& form, int& first_body) {
   const ConfigRecord& cfg = config();

@@ -18,13 +18,15 @@ namespace kv {
 constexpr std::string_view SYSTEM_INFO_HELP_FILE = "KVSHELL.HLP";
 constexpr int SYSTEM_INFO_HELP_PAGE = 6;
 
-// What the screens call beyond the toolkit: the help viewer, which shows
-// a page and restores the screen (it may end with KEY_IDLE_TIMEOUT). The
-// default shows nothing.
+// The help viewer the screens open on F1: it shows a page, restores the
+// screen and may end with KEY_IDLE_TIMEOUT. The toolkit's `show_help` by
+// default; tests put their own in.
 struct SystemInfoHooks {
   std::function<uint16_t(std::string_view file, int page)> show_help;
 };
 SystemInfoHooks& system_info_hooks();
+// Back to the toolkit's help viewer.
+void reset_system_info_hooks();
 
 // The storage one visit hands to both sub-screens.
 struct SystemInfoStorage {

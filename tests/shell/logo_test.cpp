@@ -226,3 +226,33 @@ TEST_F(TextLogoTest, ALongFileIsCutAfterRowTwentyFour) {
 }
 
 }  // namespace
+
+namespace {
+
+class SecondDisplayLogoTest : public kvtest::ShellScreenTest {};
+
+// A machine with a VGA and a monochrome adapter: the monochrome display
+// gets the text logo (after a switch to it), the VGA its picture, and the
+// main display is the active one again afterwards.
+TEST_F(SecondDisplayLogoTest, EachDisplayGetsALogoOfItsOwn) {
+  pc::MachineProfile p;
+  p.second_adapter = pc::Adapter::MDA;
+  make_machine(p);
+  start();
+  drive_c.write("KV_LOGO.PCX", picture_of_type(2));
+  drive_c.write("LOGO.TXT", "Mono logo\r\n");
+  std::string name;
+  int state = 0, second = 0;
+  kv::show_logo(kv::ADAPTER_VGA, kv::ADAPTER_MDA, name, state, second, "C:");
+  EXPECT_EQ(second, kv::LOGO_TEXT);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(machine->active_adapter(), pc::Adapter::VGAColour);
+  // The monochrome display's memory holds the text logo.
+  EXPECT_EQ(machine->memory.read8(0xB0000), 'M');
+  EXPECT_FALSE(pc::capture_screen(*machine).text);  // the VGA shows the picture
+  kv::restore_text_display(state, second);
+  EXPECT_TRUE(pc::capture_screen(*machine).text);
+  EXPECT_EQ(machine->active_adapter(), pc::Adapter::VGAColour);
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ class ShellScreenTest : public MachineTest {
     kv::reset_form_context();
     kv::reset_frame_state();
     kv::reset_system_info_state();
-    kv::system_info_hooks() = {};
+    kv::reset_system_info_hooks();
   }
 
   uint64_t in_ms(int64_t ms) const { return clock->monotonic_us() + static_cast<uint64_t>(ms) * 1000; }
