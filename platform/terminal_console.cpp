@@ -74,6 +74,8 @@ bool TerminalConsole::take_tty(std::string& error) {
 
 void TerminalConsole::release_tty() {
   renderer_.release();
+  // A picture left the pen in its colours and the cursor hidden.
+  if (picture_drawn_) sink_.write(caps_.sgr0 + caps_.cnorm);  // attributes off, cursor normal
   set_mouse_reporting(false);
   raw_.leave();
 }
