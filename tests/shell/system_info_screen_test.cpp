@@ -183,6 +183,15 @@ TEST_F(DiskScreenTest, OpensOnTheFirstDriveAndShowsItsFigures) {
   EXPECT_EQ(attribute(19, 9), attr(colour::TITLE, colour::BACKGROUND));
 }
 
+TEST_F(DiskScreenTest, OpensOnTheCurrentDosDrive) {
+  map_drives("DE");
+  dos::select_drive(4);  // E:
+  keys_later({kv::KEY_ESC});
+  run_disk();
+  EXPECT_NE(text(17, 7, 45).find("Drive E: Information"), std::string::npos);
+  EXPECT_EQ(beeps(), 0);
+}
+
 TEST_F(DiskScreenTest, ALowerCaseLetterShowsThatDriveAndAnUnlistedOneBeeps) {
   map_drives("DE");
   keys_later({'e', 'q', kv::KEY_ESC});
