@@ -28,7 +28,9 @@
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
+#include "usagelog/usage_log_file.h"
 #include "usagelog/usage_log_state.h"
+#include "usagelog/usage_record.h"
 
 namespace kvtest {
 
@@ -138,6 +140,29 @@ class LaunchTest : public MenuScreenTest {
     seen_ = false;
   }
   bool seen() const { return seen_; }
+
+  // Usage tracking on, the logs in C:\KV.
+  void track_usage() {
+    kv::config().log_on_flags |= kv::LOG_ON_USAGE_TRACKING;
+    kv::usage_log_state().data_directory = "C:\\KV";
+  }
+  // Usage record n of the configured log; zeroes when there is none.
+  kv::UsageRecord usage_record(uint32_t n) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    kv::read_usage_record(handle, n);
+    return kv::usage_log_state().current_record;
+  }
+  // The event codes of EXCPTION.LOG in order.
+  std::vector<int> exception_events() const {
+    std::vector<int> codes;
+    if (!host_exists("KV/EXCPTION.LOG")) return codes;
+    const std::string bytes = drive_c.read("KV/EXCPTION.LOG");
+    for (size_t at = 6; at + 26 <= bytes.size(); at += 26) {
+      codes.push_back(static_cast<uint8_t>(bytes[at + 20]) | static_cast<uint8_t>(bytes[at + 21]) << 8);
+    }
+    return codes;
+  }
+  bool beeped() const { return !console->tones_started().empty(); }
 
   TempDir drive_b;
   std::vector<kv::MenuPathEntry> menu_path = std::vector<kv::MenuPathEntry>(6, kv::MenuPathEntry{0, 0, -1, ""});
