@@ -255,6 +255,22 @@ TEST_F(Selection, AnUnsafeUserNameIsReportedAndNothingRuns) {
   EXPECT_FALSE(host_exists("KV/MAIN.BAT"));
 }
 
+TEST_F(Selection, InLetterModeASharedLetterOnlyMovesTheHighlight) {
+  kv::config().display_flags |= kv::DISPLAY_MNEMONICS;
+  set_options({"Word", "WordStar"});
+  layout();
+  menu_path[1].selection = level.selection;
+  run_at_once = 0;
+  event.previous_item = level.selection;
+  event.raw_key = 0x1177;  // w
+  EXPECT_EQ(choose(0).result, kv::SELECTION_REDISPLAY);
+  EXPECT_FALSE(host_exists("KV/MAIN.BAT"));
+
+  event.raw_key = kv::KEY_ENTER;  // as the form loop leaves it for Enter on an option
+  const kvtest::RunOutcome enter = choose(0);
+  EXPECT_EQ(enter.exit_code, 0) << "Enter runs the highlighted option; result " << enter.result;
+}
+
 // ---- The maintenance password ------------------------------------------------------------
 
 class MaintenancePassword : public LaunchTest {
