@@ -17,6 +17,9 @@
 #include "common/user_file.h"
 #include "common/valid_names_file.h"
 #include "platform/dos.h"
+#include "platform/graphics_kit.h"
+#include "platform/pcx_picture.h"
+#include "toolkit/help_file.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "usagelog/event_log.h"
 #include "usagelog/legacy_usage_record.h"
@@ -153,6 +156,8 @@ void event_log(std::span<const uint8_t>) {
   kv::EventRecord record;
   kv::build_event_record(record, kv::user(), kv::EVENT_INVALID_USER);
   kv::append_event_record(record, kv::EXCEPTION_LOG_NAME);
+}
+
 // The chain of free pages must be acyclic and hold only free pages of
 // their own offsets: what every save leaves behind.
 void expect_sound_free_chain(kv::DataHandle handle, const char* reader) {
@@ -238,6 +243,77 @@ void text_file(std::span<const uint8_t>) {
   kv::close_handle(handle);
 }
 
+// Every link the searches find can be selected and leads to a page a link
+// can name; the column and byte maps stay inside the line.
+void expect_sound_help_page(const kv::HelpPage& page) {
+  for (int l = 0; l < kv::HELP_PAGE_LINES; ++l) {
+    const kv::HelpLine& line = page.lines[static_cast<size_t>(l)];
+    const int length = kv::help_line_length(line);
+    for (int column = 0; column <= kv::HELP_SHOWN_COLUMNS; ++column) {
+      const int at = kv::help_byte_at_column(line, column);
+      expect(at >= 0 && at <= length, "help_byte_at_column", "inside the line");
+      expect(at == length || kv::help_screen_column(line, at) == column, "help_screen_column", "round trip");
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    int line = 0, column = 0;
+    for (int step = 0; step < 40; ++step) {
+      const int found = pass == 0 ? kv::find_next_help_link(line, column, kv::HELP_PAGE_LINES, 73, page)
+                                  : kv::find_prev_help_link(line, column, page);
+      if (!found) break;
+      expect(line >= 0 && line < kv::HELP_PAGE_LINES, "help link search", "line");
+      const kv::HelpLine& text = page.lines[static_cast<size_t>(line)];
+      expect(kv::help_link_selectable(text, column), "help link search", "selectable");
+      const int target = kv::help_link_target(text, column);
+      expect(target >= 0 && target < kv::HELP_LAST_PAGE, "help_link_target", "page");
+      expect(kv::help_link_start(text, column) < column, "help_link_start", "before the end byte");
+      if (pass == 0)
+        kv::bump_counter(column);
+      else
+        column = column > 0 ? column - 1 : 0;
+    }
+  }
+}
+
+void help_file(std::span<const uint8_t> input) {
+  int handle = -1;
+  kv::open_page_file("C:\\INPUT.HLP", handle);
+  if (handle == -1) return;
+  kv::HelpPage page;
+  for (int n = 0; n < 3; ++n) {
+    const int got = kv::read_help_page(page, n, handle);
+    const size_t rest = input.size() > static_cast<size_t>(n) * kv::HELP_PAGE_BYTES
+                            ? input.size() - static_cast<size_t>(n) * kv::HELP_PAGE_BYTES
+                            : 0;
+    expect(got == static_cast<int>(rest < kv::HELP_PAGE_BYTES ? rest : kv::HELP_PAGE_BYTES), "read_help_page",
+           "bytes read");
+    expect_sound_help_page(page);
+  }
+  kv::close_page_file(handle);
+  expect(handle == -1, "close_page_file", "handle");
+}
+
+void pcx_picture(std::span<const uint8_t> input) {
+  auto header = pc::parse_pcx_header(input);
+  expect(header.has_value() == (input.size() >= pc::kPcxHeaderSize), "parse_pcx_header", "short input");
+  auto pixels = pc::decode_pcx_pixels(input);
+  expect(!pixels || (header && pc::pcx_header_usable(*header)), "decode_pcx_pixels", "usable header");
+  if (pixels) {
+    expect(pixels->values.size() == static_cast<size_t>(pixels->width) * pixels->height, "decode_pcx_pixels",
+           "pixel count");
+    auto palette = pc::pcx_palette(input);
+    pc::RgbPicture picture =
+        pc::colour_pcx_pixels(*pixels, palette ? *palette : pc::default_pcx_palette(header->bits()));
+    expect(picture.pixels.size() == pixels->values.size(), "colour_pcx_pixels", "pixel count");
+  }
+  if (header) {
+    const int type = pc::kit_display_type_of_header(*header);
+    expect(type < 0 || type <= 15, "kit_display_type_of_header", "type");
+  }
+  const int type = pc::kit_file_display_type("C:\\INPUT.PCX");
+  expect(type < 0 || type <= 15, "kit_file_display_type", "type");
+}
+
 constexpr std::array kReaders = {
     FuzzReader{"data-file header", "C:\\INPUT.DAT", "KV51 ", header_check},
     FuzzReader{"MENU.CNF", "C:\\MENU.CNF", "KV51 ", config_records},
@@ -249,6 +325,8 @@ constexpr std::array kReaders = {
     FuzzReader{"event log", "C:\\EXCPTION.LOG", "KV51 ", event_log},
     FuzzReader{"menu file", "C:\\MENU.DAT", "KV51 ", menu_file},
     FuzzReader{"text chains", "C:\\MENU.CUS", "KV51 ", text_file},
+    FuzzReader{"help file", "C:\\INPUT.HLP", nullptr, help_file},
+    FuzzReader{"PCX picture", "C:\\INPUT.PCX", nullptr, pcx_picture},
 };
 
 }  // namespace

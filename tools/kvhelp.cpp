@@ -1,0 +1,64 @@
+// kvhelp SOURCE TARGET.HLP: builds a help file of the programs (KVSHELL.HLP,
+// KVSETUP.HLP, KVUSAGE.HLP) from its text source (tools/README.md).
+// kvhelp -d FILE.HLP writes the source of a help file to standard output.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/help_source.h"
+
+namespace {
+
+bool read_whole(const char* path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int dump(const char* path) {
+  std::string image;
+  if (!read_whole(path, image)) {
+    std::cerr << "kvhelp: cannot read " << path << "\n";
+    return 1;
+  }
+  const std::vector<uint8_t> bytes(image.begin(), image.end());
+  std::cout << kv::dump_help_file(bytes);
+  return std::cout.good() ? 0 : 1;
+}
+
+int build(const char* source_path, const char* target_path) {
+  std::string source;
+  if (!read_whole(source_path, source)) {
+    std::cerr << "kvhelp: cannot read " << source_path << "\n";
+    return 1;
+  }
+  const kv::HelpBuild result = kv::build_help_file(source);
+  if (!result.errors.empty()) {
+    for (const kv::HelpSourceError& e : result.errors)
+      std::cerr << source_path << ":" << e.line << ": " << e.message << "\n";
+    return 1;
+  }
+  std::ofstream out(target_path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(result.image.data()), static_cast<std::streamsize>(result.image.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "kvhelp: cannot write " << target_path << "\n";
+    std::remove(target_path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "-d") return dump(argv[2]);
+  if (argc == 3 && argv[1][0] != '-') return build(argv[1], argv[2]);
+  std::cerr << "usage: kvhelp SOURCE TARGET.HLP\n       kvhelp -d FILE.HLP\n";
+  return 2;
+}
