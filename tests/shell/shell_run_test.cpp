@@ -171,6 +171,15 @@ TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
   EXPECT_TRUE(highlighted("Tools"));
 }
 
+TEST_F(ShellRunTest, AfterTheHelpTheHighlightIsWhereItWas) {
+  // No help file here: the box that says so is closed with Enter.
+  const ShellRun run = run_shell({kv::KEY_DOWN, kv::KEY_DOWN, kv::KEY_F1, kv::KEY_ENTER});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(highlighted("Empty")) << screen();
+  EXPECT_FALSE(highlighted("Tools"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << "the legend is back: " << row(22);
+}
+
 // ---- Usage tracking ----------------------------------------------------------
 
 class UsageTrackingRun : public ShellRunTest {
