@@ -28,7 +28,11 @@ constexpr int DATE_TIME_GAP = 18;
 
 std::string label_text(std::string_view name, std::string value) {
   if (value.empty()) value = "None";
-  return " " + std::string(name) + ": " + value + " ";
+  // Appended piece by piece: GCC 12 at -O3 misreads the chain of + as an
+  // overlapping copy.
+  std::string text(1, ' ');
+  text.append(name).append(": ").append(value).push_back(' ');
+  return text;
 }
 
 // Writes text on the bottom line with six double lines on either side
