@@ -47,7 +47,9 @@ constexpr size_t COMMAND_LENGTH = 25;
 constexpr size_t TITLE_LENGTH = 23;
 
 // The lines of MAIN.BAT after its first two, each without its line end.
+// An entry that is BATCH_END_OF_FILE is written as that byte alone.
 using BatchBody = std::vector<std::string>;
+constexpr std::string_view BATCH_END_OF_FILE = "\x1A";
 
 // What the shell writes in place of "%USER%" and "%PROJ%": the user name
 // (trailing blanks trimmed); the project ID when one is set and it is
