@@ -11,11 +11,14 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "platform/dos.h"
+#include "shell/integrity_check.h"
 #include "shell/menu_loop_hooks.h"
+#include "shell/meter_hand_over.h"
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
 #include "shell/signed_on_user.h"
 #include "toolkit/input_state.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -81,6 +84,8 @@ void end_open_usage_record(uint32_t number) {
 
 void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   install_critical_error_handler();
+  install_integrity_check();
+  install_meter_hand_over();
   MenuScreen& screen = menu_screen();
   set_menu_depth(0);
   UserRecord& u = user();
@@ -99,7 +104,9 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   if (frame_state().d_value == 0) {
     const std::optional<std::string> kv = dos::get_env("KV");
     if (!kv) {
-      call_run_startup_integrity_check(u, frame_drawn);
+      // An alarm left unanswered until the automatic log-off goes the
+      // log-off way.
+      if (call_run_startup_integrity_check(u, frame_drawn) == KEY_IDLE_TIMEOUT) loop.last_result = KEY_IDLE_TIMEOUT;
     } else {
       frame_state().d_value = numeric_value(*kv);
     }
