@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,7 +70,9 @@ TEST_P(BlockPlaces, OnlyOneBlockBeyondTheFirstBlockCounts) {
   const BlockCase& c = GetParam();
   std::vector<uint8_t> file(8192, 0x55);
   const std::vector<uint8_t> block = own_block();
-  for (size_t at : c.blocks) std::copy(block.begin(), block.end(), file.begin() + static_cast<long>(at));
+  for (size_t at : c.blocks) {
+    std::copy_n(block.begin(), std::min(block.size(), file.size() - at), file.begin() + static_cast<long>(at));
+  }
   EXPECT_EQ(kv::find_statistics_block(file), c.found);
 }
 
