@@ -84,8 +84,6 @@ void end_open_usage_record(uint32_t number) {
 
 void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   install_critical_error_handler();
-  install_integrity_check();
-  install_meter_hand_over();
   MenuScreen& screen = menu_screen();
   set_menu_depth(0);
   UserRecord& u = user();
@@ -127,6 +125,8 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
 }
 
 void shell_main(int argc, const char* const* argv) {
+  install_integrity_check();
+  install_meter_hand_over();
   MenuLoop loop;
   start_shell(argc, argv, loop);
   run_menu_loop(loop);

@@ -318,6 +318,24 @@ TEST_F(LaunchCheckTest, ARefusedRunDoesNotReachTheLaunchAndATimeOutIsHandedUp) {
             kv::KEY_IDLE_TIMEOUT);
 }
 
+TEST_F(LaunchCheckTest, AProgramOnADisketteWaitsForItAndEscRefusesTheRun) {
+  // A: is not mapped: it never holds a diskette.
+  kv::menu_screen().first_page.lines[0].drive = 'A';
+  EXPECT_EQ(check(), STILL_WAITING);
+  EXPECT_TRUE(shows("Insert EDIT Diskette In Drive A"));
+  type_keys({0x011B});
+  EXPECT_EQ(check(), 0);
+  int polls = 0;
+  kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
+    if (++polls == 50) {
+      ev.code = kv::KEY_IDLE_TIMEOUT;
+      ev.ready = 1;
+    }
+    if (polls > 5000) throw pc::InputClosed{};
+  };
+  EXPECT_EQ(check(), kv::KEY_IDLE_TIMEOUT) << "the time-out in the prompt is handed up";
+}
+
 // ---- The first start -------------------------------------------------------
 
 class StartupTest : public IntegrityTest {
@@ -432,6 +450,24 @@ TEST_F(StartupTest, AChangedInterpreterRefusedEndsAtThePrompt) {
   EXPECT_EQ(main_batch(), head());
   EXPECT_EQ(kv::config().system_file_all_checks, before.system_file_all_checks);
   EXPECT_TRUE(host_exists("DOS/KVCMD.EXE")) << "the interpreter is never offered for erasing";
+}
+
+TEST_F(StartupTest, AnInterpretersAlarmLeftUntilTheLogOffHandsTheTimeOutUp) {
+  record_interpreter();
+  change_byte("DOS/KVCMD.EXE", 20000);
+  const kv::ConfigRecord before = kv::config();
+  int polls = 0;
+  kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
+    if (++polls == 50) {
+      ev.code = kv::KEY_IDLE_TIMEOUT;
+      ev.ready = 1;
+    }
+    if (polls > 5000) throw pc::InputClosed{};
+  };
+  const kvtest::RunOutcome outcome = start();
+  EXPECT_EQ(outcome.exit_code, -1);
+  EXPECT_EQ(outcome.result, kv::KEY_IDLE_TIMEOUT);
+  EXPECT_EQ(kv::config().system_file_all_checks, before.system_file_all_checks) << "nothing accepted";
 }
 
 TEST_F(StartupTest, NoDetectionChecksOnlyTheOwnPrograms) {
