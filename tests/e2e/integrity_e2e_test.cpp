@@ -7,9 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 #include "tmux_session.h"
@@ -17,6 +20,16 @@
 namespace {
 
 using kvtest::TmuxSession;
+
+// Waits up to `seconds` for `done`: the start of the shell reads its
+// program files, which takes a while in a sanitizer build on a busy machine.
+bool wait_for(const std::function<bool()>& done, int seconds = 15) {
+  for (int i = 0; i < seconds * 40; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
 
 bool pane_shows(const TmuxSession& pane, const std::string& text) {
   return pane.capture().find(text) != std::string::npos;
@@ -51,9 +64,9 @@ class IntegrityEndToEnd : public ::testing::Test {
                                 " KV_DRIVES=C=" + kvtest::shell_quoted(root.path()) +
                                 " TMPDIR=" + kvtest::shell_quoted(root / "tmp") + " KV_MOUSE=off ./kvshell /bios";
     ASSERT_TRUE(pane.start(command, 80, 25, "xterm", root));
-    ASSERT_TRUE(TmuxSession::wait_until([&] { return pane_shows(pane, "A) Tools"); })) << pane.capture();
+    ASSERT_TRUE(wait_for([&] { return pane_shows(pane, "A) Tools"); })) << pane.capture();
     pane.literal("a");
-    ASSERT_TRUE(TmuxSession::wait_until([&] { return pane_shows(pane, "Say Hello"); })) << pane.capture();
+    ASSERT_TRUE(wait_for([&] { return pane_shows(pane, "Say Hello"); })) << pane.capture();
   }
 
   kvtest::TempDir root;
@@ -63,7 +76,7 @@ class IntegrityEndToEnd : public ::testing::Test {
 TEST_F(IntegrityEndToEnd, AnUnchangedProgramRuns) {
   start_in_tools();
   pane.literal("a");
-  EXPECT_TRUE(TmuxSession::wait_until([&] { return std::filesystem::exists(marker()); })) << pane.capture();
+  EXPECT_TRUE(wait_for([&] { return std::filesystem::exists(marker()); })) << pane.capture();
   EXPECT_FALSE(pane_shows(pane, "Failed Detection"));
 }
 
@@ -74,21 +87,21 @@ TEST_F(IntegrityEndToEnd, AChangedProgramShowsTheAlarmAndDoesNotRunWhenRefused) 
   write_program(program);
   start_in_tools();
   pane.literal("a");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane_shows(pane, "Do You Wish To Continue?"); }))
+  ASSERT_TRUE(wait_for([&] { return pane_shows(pane, "Do You Wish To Continue?"); }))
       << pane.capture();
   EXPECT_TRUE(pane_shows(pane, "Failed Detection Level 2")) << pane.capture();
   EXPECT_TRUE(pane_shows(pane, "Warning: HELLO.EXE has been changed!")) << pane.capture();
   EXPECT_TRUE(pane_shows(pane, "* New Version of 'Say Hello'")) << pane.capture();
 
   pane.literal("n");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane_shows(pane, "Do You Want To Erase 'HELLO.EXE'?"); }))
+  ASSERT_TRUE(wait_for([&] { return pane_shows(pane, "Do You Want To Erase 'HELLO.EXE'?"); }))
       << pane.capture();
   pane.literal("n");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return !pane_shows(pane, "Failed Detection"); })) << pane.capture();
+  ASSERT_TRUE(wait_for([&] { return !pane_shows(pane, "Failed Detection"); })) << pane.capture();
   EXPECT_TRUE(pane_shows(pane, "Say Hello")) << "back at the sub-menu\n" << pane.capture();
 
   // Give a run that wrongly went ahead the time to show itself.
-  TmuxSession::wait_until([&] { return std::filesystem::exists(marker()); });
+  wait_for([&] { return std::filesystem::exists(marker()); }, 3);
   EXPECT_FALSE(std::filesystem::exists(marker())) << "the changed program ran";
   EXPECT_EQ(root.read("APPS/hello"), program) << "the refused file is kept as it is";
   EXPECT_EQ(root.read("KV/MAIN.BAT").find("HELLO"), std::string::npos) << root.read("KV/MAIN.BAT");
