@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -27,7 +28,9 @@
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
+#include "usagelog/usage_log_file.h"
 #include "usagelog/usage_log_state.h"
+#include "usagelog/usage_record.h"
 
 namespace kvtest {
 
@@ -50,6 +53,9 @@ class LaunchTest : public MenuScreenTest {
     kv::set_text(kv::user().project_state, "None");
     // A dialog still waiting when the script has run out ends the test.
     kv::input_state().idle_hook = [this](kv::InputEvent&) {
+      if (!watched_.empty() && !seen_) {
+        for (int row = 0; row < 25 && !seen_; ++row) seen_ = row_text(row, 0, 80).find(watched_) != std::string::npos;
+      }
       if (console->pending() == 0 && machine->keys_waiting() == 0) {
         if (++idle_polls_ > 2000) throw pc::InputClosed{};
       } else {
@@ -74,6 +80,8 @@ class LaunchTest : public MenuScreenTest {
   void install(const std::string& program, std::vector<std::pair<std::string, std::string>> environment) {
     dos::Settings settings;
     settings.drives['C'] = drive_c.path();
+    // A diskette in B: for the disk prompts.
+    settings.drives['B'] = drive_b.path();
     settings.host_environment = std::move(environment);
     machine->set_dos_settings(settings);
     kv::init_program_paths(program);
@@ -84,18 +92,17 @@ class LaunchTest : public MenuScreenTest {
     kv::frame_state().paths_ready = true;
   }
 
-  // Keys typed one after the other, far enough apart for the beeps'
-  // type-ahead flush.
+  // Keys typed one after the other, each 300 ms after the one before
+  // (also across calls), far enough apart for the beeps' type-ahead flush.
   void type_keys(std::initializer_list<uint16_t> words) {
-    int64_t at = 0;
-    for (uint16_t w : words) console->key(w, clock->monotonic_us() + static_cast<uint64_t>(at += 300) * 1000);
+    for (uint16_t w : words) type_word(w);
   }
   void type_text(const std::string& text) {
-    int64_t at = 0;
-    for (char ch : text) {
-      console->key(static_cast<uint16_t>(static_cast<uint8_t>(ch)),
-                   clock->monotonic_us() + static_cast<uint64_t>(at += 300) * 1000);
-    }
+    for (char ch : text) type_word(static_cast<uint16_t>(static_cast<uint8_t>(ch)));
+  }
+  void type_word(uint16_t word) {
+    next_key_us_ = std::max(next_key_us_, clock->monotonic_us()) + 300'000;
+    console->key(word, next_key_us_);
   }
 
   template <typename Body>
@@ -127,10 +134,44 @@ class LaunchTest : public MenuScreenTest {
   // The shell's menu path, at `depth`.
   void enter_depth(int depth) { kv::set_menu_depth(static_cast<uint8_t>(depth)); }
 
+  // Watches the screen while a dialog waits: true once `text` stood on it.
+  void watch_screen_for(std::string text) {
+    watched_ = std::move(text);
+    seen_ = false;
+  }
+  bool seen() const { return seen_; }
+
+  // Usage tracking on, the logs in C:\KV.
+  void track_usage() {
+    kv::config().log_on_flags |= kv::LOG_ON_USAGE_TRACKING;
+    kv::usage_log_state().data_directory = "C:\\KV";
+  }
+  // Usage record n of the configured log; zeroes when there is none.
+  kv::UsageRecord usage_record(uint32_t n) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    kv::read_usage_record(handle, n);
+    return kv::usage_log_state().current_record;
+  }
+  // The event codes of EXCPTION.LOG in order.
+  std::vector<int> exception_events() const {
+    std::vector<int> codes;
+    if (!host_exists("KV/EXCPTION.LOG")) return codes;
+    const std::string bytes = drive_c.read("KV/EXCPTION.LOG");
+    for (size_t at = 6; at + 26 <= bytes.size(); at += 26) {
+      codes.push_back(static_cast<uint8_t>(bytes[at + 20]) | static_cast<uint8_t>(bytes[at + 21]) << 8);
+    }
+    return codes;
+  }
+  bool beeped() const { return !console->tones_started().empty(); }
+
+  TempDir drive_b;
   std::vector<kv::MenuPathEntry> menu_path = std::vector<kv::MenuPathEntry>(6, kv::MenuPathEntry{0, 0, -1, ""});
 
  private:
   int idle_polls_ = 0;
+  uint64_t next_key_us_ = 0;
+  std::string watched_;
+  bool seen_ = false;
 };
 
 }  // namespace kvtest
