@@ -11,9 +11,7 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "platform/dos.h"
-#include "shell/integrity_check.h"
 #include "shell/menu_loop_hooks.h"
-#include "shell/meter_hand_over.h"
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
 #include "shell/signed_on_user.h"
@@ -130,8 +128,6 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
 }
 
 void shell_main(int argc, const char* const* argv) {
-  install_integrity_check();
-  install_meter_hand_over();
   MenuLoop loop;
   start_shell(argc, argv, loop);
   run_menu_loop(loop);
