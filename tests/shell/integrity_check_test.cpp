@@ -241,6 +241,16 @@ TEST_F(LaunchCheckTest, AChangedProgramRunsOnlyAfterContinuePasswordAndRecalcula
   EXPECT_EQ(check(), 1);
 }
 
+TEST_F(LaunchCheckTest, AnOptionOutsideThePageBuffersIsRecordedInItsPageOfMenuDat) {
+  change_byte("APPS/EDIT.EXE", 25000);
+  const kv::FileStatistics changed = statistics_of("C:\\APPS\\EDIT.EXE");
+  kv::menu_screen().first_page = kv::empty_menu_page(0);  // the shell holds another menu
+  password_answers() = {0};
+  type_text("yy");
+  EXPECT_EQ(kv::check_program_before_launch("Editor", line, kv::user()), 1);
+  EXPECT_EQ(statistics_in_file(), changed);
+}
+
 TEST_F(LaunchCheckTest, ARefusalKeepsTheFileAndItsStatistics) {
   change_byte("APPS/EDIT.EXE", 25000);
   type_text("nn");
