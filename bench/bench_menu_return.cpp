@@ -41,15 +41,22 @@ struct Demo {
     std::filesystem::create_directories(root / "tmp");
     const std::string command = std::string("'") + KV_DEMO_TOOL + "' '" + root.string() + "' >/dev/null";
     ready = std::system(command.c_str()) == 0;
-    std::filesystem::create_symlink(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
-    std::filesystem::create_symlink(KV_SHELL_PROGRAM, root / "KV/kvshell");
+    // Copies, not links: the programs' folder is the installation's.
+    std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+    std::filesystem::copy_file(KV_SHELL_PROGRAM, root / "KV/kvshell");
   }
 };
+
+const Demo& demo() {
+  static Demo installation;
+  return installation;
+}
 
 // KVSHELL started from a shell prompt's place in an 80 x 25 terminal.
 class Terminal {
  public:
-  explicit Terminal(const Demo& demo) {
+  // `mouse`: the terminal reports the mouse, as an xterm does by default.
+  Terminal(const Demo& demo, bool mouse) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -62,7 +69,7 @@ class Terminal {
       setenv("KV_DRIVES", ("C=" + demo.root.string()).c_str(), 1);
       setenv("TMPDIR", (demo.root / "tmp").c_str(), 1);
       setenv("TERM", "xterm", 1);
-      setenv("KV_MOUSE", "off", 1);
+      if (!mouse) setenv("KV_MOUSE", "off", 1);
       execl("./kvshell", "kvshell", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -127,17 +134,19 @@ class Terminal {
   std::string seen_;
 };
 
-constexpr const char* MENU_DRAWN = "Main Menu";  // the legend, drawn after the page
+// The sub-menu's title: the application's output covered it, so the
+// terminal gets it again with the frame that draws the whole page (a
+// frame goes out in one piece when the shell first waits for a key).
+constexpr const char* MENU_DRAWN = "U T I L I T I E S";
 
 // Into the Utilities sub-menu; then each iteration runs Disk Space and
 // times its return.
 void BM_MenuAfterAnApplication(benchmark::State& state) {
-  static Demo demo;
-  if (!demo.ready) {
+  if (!demo().ready) {
     state.SkipWithError("the demonstration installation could not be written");
     return;
   }
-  Terminal terminal(demo);
+  Terminal terminal(demo(), false);
   if (!terminal.started() || !terminal.wait_for("Utilities")) {
     state.SkipWithError("the main menu did not come up");
     return;
@@ -154,11 +163,18 @@ void BM_MenuAfterAnApplication(benchmark::State& state) {
       state.SkipWithError("the application did not run");
       break;
     }
-    const auto ended = Clock::now();
+    // PAUSE empties what was typed before it reads: the key is sent once it
+    // waits, and again should it have come too early.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto ended = Clock::now();
     terminal.send(" ");
-    if (!terminal.wait_for(MENU_DRAWN)) {
-      state.SkipWithError("the menu did not come back");
-      break;
+    if (!terminal.wait_for(MENU_DRAWN, 1000)) {
+      ended = Clock::now();
+      terminal.send(" ");
+      if (!terminal.wait_for(MENU_DRAWN)) {
+        state.SkipWithError("the menu did not come back");
+        break;
+      }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
     worst = std::max(worst, seconds);
@@ -169,12 +185,11 @@ void BM_MenuAfterAnApplication(benchmark::State& state) {
 BENCHMARK(BM_MenuAfterAnApplication)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_IdleMenu(benchmark::State& state) {
-  static Demo demo;
-  if (!demo.ready) {
+  if (!demo().ready) {
     state.SkipWithError("the demonstration installation could not be written");
     return;
   }
-  Terminal terminal(demo);
+  Terminal terminal(demo(), true);
   if (!terminal.started() || !terminal.wait_for("Utilities")) {
     state.SkipWithError("the main menu did not come up");
     return;
@@ -183,7 +198,7 @@ void BM_IdleMenu(benchmark::State& state) {
   for (auto _ : state) {
     const long before = terminal.shell_ticks();
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
     const long after = terminal.shell_ticks();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (before < 0 || after < 0) {

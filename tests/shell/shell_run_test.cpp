@@ -8,7 +8,11 @@
 
 #include "common/config_file.h"
 #include "common/menu_page.h"
+#include "platform/headless_console.h"
+#include "shell/menu_loop.h"
+#include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
+#include "shell/shell_main.h"
 #include "shell_fixture.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -167,6 +171,15 @@ TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
   EXPECT_TRUE(highlighted("Tools"));
 }
 
+TEST_F(ShellRunTest, AfterTheHelpTheHighlightIsWhereItWas) {
+  // No help file here: the box that says so is closed with Enter.
+  const ShellRun run = run_shell({kv::KEY_DOWN, kv::KEY_DOWN, kv::KEY_F1, kv::KEY_ENTER});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(highlighted("Empty")) << screen();
+  EXPECT_FALSE(highlighted("Tools"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << "the legend is back: " << row(22);
+}
+
 // ---- Usage tracking ----------------------------------------------------------
 
 class UsageTrackingRun : public ShellRunTest {
@@ -218,6 +231,86 @@ TEST_F(UsageTrackingRun, AnInvalidLogTurnsTrackingOffInMenuCnf) {
   ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", stored, 0), kv::CONFIG_OK);
   EXPECT_EQ(stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0);
   EXPECT_EQ(drive_c.read("KV/USAGE.LOG"), "this is not a usage log at all, not a single record of one");
+}
+
+// ---- The log-off ----------------------------------------------------------------
+
+namespace logoff {
+
+int log_on_screens = 0;
+int count_log_on(kv::UserRecord&) { return ++log_on_screens, 1; }
+
+// Posts the automatic log-off once the typed keys have run out, then
+// stops the run at the next wait.
+bool posted = false;
+pc::Machine* machine_of_test = nullptr;
+pc::HeadlessConsole* console_of_test = nullptr;
+struct Stopped {};
+void time_out_when_idle(kv::InputEvent& event) {
+  if (event.ready != 0 || console_of_test->pending() != 0 || machine_of_test->keys_waiting() != 0) return;
+  if (posted) throw Stopped{};
+  posted = true;
+  event.code = kv::KEY_IDLE_TIMEOUT;
+  event.ready = 1;
+}
+
+}  // namespace logoff
+
+class LogOffRun : public ShellRunTest {
+ protected:
+  kv::MenuLoop loop;
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    config_record.function_key_flags |= kv::FKEY_F5_SHOWN | kv::FKEY_F5_ACTIVE;
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME;
+    logoff::log_on_screens = 0;
+    logoff::posted = false;
+    logoff::machine_of_test = machine;
+    logoff::console_of_test = console;
+  }
+};
+
+TEST_F(LogOffRun, F5WithALogOffCommandWritesTheLogOffBatchAndEnds) {
+  kv::set_text(config_record.log_off_command, "echo bye");
+  write_config();
+  const ShellRun run = run_shell({kv::KEY_F5});
+  ASSERT_TRUE(run.ended) << screen();
+  EXPECT_EQ(run.code, 0);
+  const std::string batch = main_batch();
+  EXPECT_NE(batch.find("SET KV=\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("echo bye"), std::string::npos) << batch;
+  EXPECT_EQ(batch.find("MAIN /"), std::string::npos) << "no restart line: " << batch;
+}
+
+TEST_F(LogOffRun, F5WithoutALogOffCommandShowsTheLogOnAgainAtTheMainMenu) {
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  const ShellRun run = run_shell({kv::KEY_F5});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(logoff::log_on_screens, 2) << "at the start and after F5";
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_TRUE(highlighted("Tools"));
+}
+
+TEST_F(LogOffRun, TheAutomaticLogOffAtASubMenuLogsOffAndGoesToTheMainMenu) {
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  for (uint16_t k : {key_of('a')}) console->key(k, clock->now().monotonic_us + 100'000);
+  std::string program = "C:\\KV\\KVSHELL.EXE", marker = "\xFF";
+  char* argv[] = {program.data(), marker.data(), nullptr};
+  bool stopped = false;
+  try {
+    kv::start_shell(2, argv, loop);
+    kv::menu_loop_hooks().check_idle_timers = logoff::time_out_when_idle;
+    for (;;) kv::run_menu_pass(loop);
+  } catch (const logoff::Stopped&) {
+    stopped = true;
+  }
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(logoff::posted);
+  EXPECT_EQ(logoff::log_on_screens, 2);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
 }
 
 }  // namespace
