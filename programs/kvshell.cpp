@@ -5,12 +5,18 @@
 
 #include "platform/host_console.h"
 #include "platform/program.h"
+#include "shell/integrity_check.h"
+#include "shell/meter_hand_over.h"
 #include "shell/shell_main.h"
 
 int main(int argc, char** argv) {
   pc::ProgramOptions options;
   options.install_console = pc::install_host_console;
   return pc::run_program(argc, argv, [](int count, char** arguments) -> int {
+    // The integrity check and the meter hand-over; the shell's tests run
+    // without them unless they set them.
+    kv::install_integrity_check();
+    kv::install_meter_hand_over();
     kv::shell_main(count, arguments);
   }, options);
 }

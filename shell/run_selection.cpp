@@ -166,9 +166,10 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
   const int item = event.current_item;
   if (option_count > 1) draw_form_item(form, item, 0, 0);
 
-  if ((config().detection_flags & DETECTION_CHECK_PROGRAMS) != 0 &&
-      call_check_program_before_launch(title, *line, user) != 0) {
-    return SELECTION_REFUSED;
+  if ((config().detection_flags & DETECTION_CHECK_PROGRAMS) != 0) {
+    const int check = call_check_program_before_launch(title, *line, user);
+    if (check == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
+    if (check != 0) return SELECTION_REFUSED;
   }
 
   call_clear_message_rows();

@@ -18,6 +18,7 @@
 #include "shell/system_info.h"
 #include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -101,7 +102,9 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   if (frame_state().d_value == 0) {
     const std::optional<std::string> kv = dos::get_env("KV");
     if (!kv) {
-      call_run_startup_integrity_check(u, frame_drawn);
+      // An alarm left unanswered until the automatic log-off goes the
+      // log-off way.
+      if (call_run_startup_integrity_check(u, frame_drawn) == KEY_IDLE_TIMEOUT) loop.last_result = KEY_IDLE_TIMEOUT;
     } else {
       frame_state().d_value = numeric_value(*kv);
     }
