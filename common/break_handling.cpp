@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "toolkit/lowlevel/bios_services.h"
 #include "toolkit/lowlevel/far_memory.h"
+#include "toolkit/lowlevel/interrupt_vectors.h"
 #include "toolkit/lowlevel/interrupts.h"
 
 namespace kv {
@@ -13,23 +14,6 @@ namespace {
 constexpr int CTRL_BREAK_VECTOR = 0x1B;
 constexpr int CTRL_C_VECTOR = 0x23;
 
-pc::FarPtr get_vector(int number) {
-  RegisterBlock r;
-  r.ah = 0x35;
-  r.al = static_cast<uint16_t>(number);
-  call_interrupt(0x21, r, r);
-  return pc::make_far(r.es, static_cast<uint16_t>((r.bh << 8) | r.bl));
-}
-
-void set_vector(int number, pc::FarPtr address) {
-  RegisterBlock r;
-  r.ah = 0x25;
-  r.al = static_cast<uint16_t>(number);
-  r.ds = pc::far_segment(address);
-  r.dh = static_cast<uint16_t>(pc::far_offset(address) >> 8);
-  r.dl = static_cast<uint16_t>(pc::far_offset(address) & 0xFF);
-  call_interrupt(0x21, r, r);
-}
 
 // Ctrl-Break while disabled: returns at once, as the IRET the DOS program
 // patched in did.
@@ -64,14 +48,14 @@ int set_break_handling(int mode) {
       // After a hand-over of BREAK_MODE_RESTORE_CTRL_C in this run the
       // vector still holds the program's own handler: the one found before
       // stays the one to restore.
-      const pc::FarPtr ctrl_break = get_vector(CTRL_BREAK_VECTOR);
+      const pc::FarPtr ctrl_break = get_interrupt_vector(CTRL_BREAK_VECTOR);
       if (ctrl_break != b.ignore_ctrl_break_address) {
         b.saved_ctrl_break_vector = ctrl_break;
         if (b.saved_break_word == 0) b.saved_break_word = peek_word(ctrl_break);
       }
-      b.saved_ctrl_c_vector = get_vector(CTRL_C_VECTOR);
-      set_vector(CTRL_BREAK_VECTOR, b.ignore_ctrl_break_address);
-      set_vector(CTRL_C_VECTOR, b.ignore_ctrl_c_address);
+      b.saved_ctrl_c_vector = get_interrupt_vector(CTRL_C_VECTOR);
+      set_interrupt_vector(CTRL_BREAK_VECTOR, b.ignore_ctrl_break_address);
+      set_interrupt_vector(CTRL_C_VECTOR, b.ignore_ctrl_c_address);
       save_dos_break_flag();
       b.break_state = 0;
       if (!b.exit_routine_registered) {
@@ -81,14 +65,14 @@ int set_break_handling(int mode) {
     }
     case BREAK_MODE_RESTORE:
       if (b.break_state == 1) return -1;
-      set_vector(CTRL_BREAK_VECTOR, b.saved_ctrl_break_vector);
-      set_vector(CTRL_C_VECTOR, b.saved_ctrl_c_vector);
+      set_interrupt_vector(CTRL_BREAK_VECTOR, b.saved_ctrl_break_vector);
+      set_interrupt_vector(CTRL_C_VECTOR, b.saved_ctrl_c_vector);
       restore_dos_break_flag();
       b.break_state = 1;
       return 0;
     case BREAK_MODE_RESTORE_CTRL_C:
       if (b.break_state == 1) return -1;
-      set_vector(CTRL_C_VECTOR, b.saved_ctrl_c_vector);
+      set_interrupt_vector(CTRL_C_VECTOR, b.saved_ctrl_c_vector);
       b.break_state = 1;
       return 0;
     default:

@@ -2,7 +2,7 @@
 
 #include "common/frame_state.h"
 #include "platform/machine.h"
-#include "toolkit/lowlevel/interrupts.h"
+#include "toolkit/lowlevel/interrupt_vectors.h"
 
 namespace kv {
 
@@ -35,13 +35,7 @@ void install_critical_error_handler() {
     f.critical_error_address = m.register_host_handler(critical_error_entry);
   }
   const pc::FarPtr address = f.critical_error_address;
-  RegisterBlock r;
-  r.ah = 0x25;
-  r.al = CRITICAL_ERROR_VECTOR;
-  r.ds = pc::far_segment(address);
-  r.dh = static_cast<uint16_t>(pc::far_offset(address) >> 8);
-  r.dl = static_cast<uint16_t>(pc::far_offset(address) & 0xFF);
-  call_interrupt(0x21, r, r);
+  set_interrupt_vector(CRITICAL_ERROR_VECTOR, address);
 }
 
 }  // namespace kv

@@ -5,19 +5,12 @@
 #include "common/config_defaults.h"
 #include "common/config_file.h"
 #include "common/program_paths.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
 namespace {
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 // The record of `user_number` from MENU.CNF, or the defaults when it
 // cannot be read (never an all-zero record: black on black).
@@ -34,7 +27,7 @@ std::string_view config_file_name() {
 
 bool apply_display_option(std::string_view argument, uint16_t& options) {
   for (const DisplayOptionWord& option : DISPLAY_OPTION_WORDS) {
-    if (!same_ignoring_case(argument, option.word)) continue;
+    if (!same_text_ignoring_case(argument, option.word)) continue;
     switch (option.effect) {
       case DisplayOptionEffect::Set: options = static_cast<uint16_t>(options | option.bits); break;
       case DisplayOptionEffect::Toggle: options = static_cast<uint16_t>(options ^ option.bits); break;

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "toolkit/lowlevel/file_services.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
@@ -28,20 +29,10 @@ constexpr std::array<ExtensionTry, 4> DEFAULT_TRIES = {{
     {"", PROGRAM_OTHER},
 }};
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 int kind_of_extension(std::string_view extension) {
   for (const ExtensionTry& t : DEFAULT_TRIES) {
-    if (!t.extension.empty() && equal_ignoring_case(extension, t.extension)) return t.kind;
+    if (!t.extension.empty() && same_text_ignoring_case(extension, t.extension)) return t.kind;
   }
   return PROGRAM_OTHER;
 }

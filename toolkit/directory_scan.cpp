@@ -7,6 +7,7 @@
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/file_services.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
@@ -22,14 +23,6 @@ constexpr int kDirectoryScan = 0x10;
 constexpr int kFileScan = 0x01;
 constexpr uint8_t kDirectoryAttribute = 0x10;
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 // The key that stops the scan, or 0.
 uint16_t stopping_key(uint16_t flags) {
@@ -95,7 +88,7 @@ int scan_directory(std::string_view pattern, const AddListNode& add, ScrollList*
     for (std::string_view e : extensions) wanted = wanted || e == extension;
     if (!wanted) continue;
     if (!search_name.empty() && tree_list != nullptr && tree_list->current != nullptr &&
-        same_ignoring_case(std::string_view(name).substr(0, dot), search_name)) {
+        same_text_ignoring_case(std::string_view(name).substr(0, dot), search_name)) {
       tree_list->current->flags |= NODE_HOLDS_MATCH;
     }
     if (directory_scan && !opens_here) continue;

@@ -13,21 +13,12 @@
 #include "usagelog/usage_log_file.h"
 #include "usagelog/usage_log_state.h"
 #include "usagelog/usage_record.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
 namespace {
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string without_trailing_blanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -75,7 +66,7 @@ uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
 }  // namespace
 
 bool is_denied_name(std::string_view field_text) {
-  return equals_ignoring_case(without_trailing_blanks(std::string(field_text)), DENIED_NAME);
+  return same_text_ignoring_case(without_trailing_blanks(std::string(field_text)), DENIED_NAME);
 }
 
 void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
@@ -133,7 +124,7 @@ void trim_user_names() {
   UserRecord& u = user();
   set_text(u.user_name, without_trailing_blanks(text_of(u.user_name)));
   const std::string project = text_of(u.project_id);
-  set_text(u.project_id, equals_ignoring_case(project, NO_NAME) ? std::string(NO_NAME)
+  set_text(u.project_id, same_text_ignoring_case(project, NO_NAME) ? std::string(NO_NAME)
                                                                  : without_trailing_blanks(project));
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "toolkit/lowlevel/interrupts.h"
+#include "toolkit/lowlevel/interrupt_vectors.h"
 
 namespace kv {
 
@@ -47,23 +47,6 @@ TrapState& state_for_current_machine() {
   return trap;
 }
 
-pc::FarPtr get_vector(int number) {
-  RegisterBlock r;
-  r.ah = 0x35;
-  r.al = static_cast<uint16_t>(number);
-  call_interrupt(0x21, r, r);
-  return pc::make_far(r.es, static_cast<uint16_t>((r.bh << 8) | r.bl));
-}
-
-void set_vector(int number, pc::FarPtr address) {
-  RegisterBlock r;
-  r.ah = 0x25;
-  r.al = static_cast<uint16_t>(number);
-  r.ds = pc::far_segment(address);
-  r.dh = static_cast<uint16_t>(pc::far_offset(address) >> 8);
-  r.dl = static_cast<uint16_t>(pc::far_offset(address) & 0xFF);
-  call_interrupt(0x21, r, r);
-}
 
 }  // namespace
 
@@ -71,12 +54,12 @@ void critical_error_trap(int remove) {
   TrapState& t = state_for_current_machine();
   if (remove == 0) {
     if (t.installed) return;
-    t.kept = get_vector(kCriticalErrorVector);
-    set_vector(kCriticalErrorVector, t.handler);
+    t.kept = get_interrupt_vector(kCriticalErrorVector);
+    set_interrupt_vector(kCriticalErrorVector, t.handler);
     t.installed = true;
   } else {
     if (!t.installed) return;
-    set_vector(kCriticalErrorVector, t.kept);
+    set_interrupt_vector(kCriticalErrorVector, t.kept);
     t.installed = false;
   }
 }

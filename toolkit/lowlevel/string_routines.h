@@ -31,6 +31,10 @@ int delete_chars(int position, int count, std::string& text);
 // (n > size - 1), destination unchanged; else the characters copied.
 int copy_bounded(std::string_view source, std::string& destination, int n, int size);
 
+// True when the two texts are equal with the ASCII letters compared
+// without their case, as DOS compares names and command words.
+bool same_text_ignoring_case(std::string_view a, std::string_view b);
+
 // `n` copies of `ch`; a negative n gives the empty text.
 void fill_string(std::string& text, char ch, int n);
 

@@ -145,4 +145,18 @@ TEST(StringRoutines, MeasureStringListStopsAtTheNullEntry) {
   EXPECT_EQ(count, 2);
 }
 
+// Only ASCII letters fold: code page 437 letters such as 84h and 8Eh (the
+// two cases of a-umlaut) stay different, as DOS's own compare keeps them.
+TEST(StringRoutines, SameTextIgnoringCaseFoldsOnlyAsciiLetters) {
+  struct Row {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"kvshell.exe", "KVSHELL.EXE", true}, {"None", "NONE", true}, {"", "", true},
+      {"DENIED", "DENIE", false},           {"\x84", "\x8E", false}, {"[", "{", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(kv::same_text_ignoring_case(row.a, row.b), row.same) << row.a << " ~ " << row.b;
+}
+
 }  // namespace
