@@ -15,6 +15,7 @@ namespace kv {
 namespace {
 
 IdleState g_idle;
+std::function<void(InputEvent&)> g_follower;
 
 // The adapter byte comes from the screen layer's start-up, which every
 // start of the shell runs, so the blanking works after a launch too and
@@ -46,7 +47,10 @@ void mark_screen_on(IdleState& s) {
 
 IdleState& idle_state() { return g_idle; }
 
-void reset_idle_state() { g_idle = IdleState{}; }
+void reset_idle_state() {
+  g_idle = IdleState{};
+  g_follower = nullptr;
+}
 
 int32_t compute_elapsed_seconds(int32_t now, int32_t earlier) {
   int32_t elapsed = now - earlier;
@@ -125,7 +129,12 @@ int check_idle_timers(InputEvent& event) {
 }
 
 void install_idle_hook() {
-  input_state().idle_hook = [](InputEvent& event) { check_idle_timers(event); };
+  input_state().idle_hook = [](InputEvent& event) {
+    check_idle_timers(event);
+    if (g_follower) g_follower(event);
+  };
 }
+
+void set_idle_follower(std::function<void(InputEvent&)> follower) { g_follower = std::move(follower); }
 
 }  // namespace kv

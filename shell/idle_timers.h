@@ -8,6 +8,7 @@
 // between polls.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "toolkit/input_event.h"
@@ -49,6 +50,9 @@ void reset_idle_state();
 int check_idle_timers(InputEvent& event);
 // Makes check_idle_timers the idle hook of the input poll.
 void install_idle_hook();
+// Something to run after the shell's idle work on every poll; none by
+// default (tests end a wait whose script has run out with it).
+void set_idle_follower(std::function<void(InputEvent&)> follower);
 
 // now - earlier, across one midnight when now is smaller.
 int32_t compute_elapsed_seconds(int32_t now, int32_t earlier);
