@@ -92,8 +92,9 @@ int show_option_help(const UserRecord& user, const MenuLine& line) {
 
   PopupBox box;
   open_popup(height, width, POPUP_CENTRED, 11 - height / 2, 0, box, 0);
-  center_text(box.top + 1, box.left + 1, box.right - 1, title, c.title_colour, c.background_colour);
-  draw_hline(box.bottom - 2, box.left, 0xC7, 0xC4, 0xB6, box.right - box.left - 1, c.border_colour,
+  // The frame stands one column inside the box's edges.
+  center_text(box.top + 1, box.left + 2, box.right - 2, title, c.title_colour, c.background_colour);
+  draw_hline(box.bottom - 2, box.left + 1, 0xC7, 0xC4, 0xB6, box.right - box.left - 3, c.border_colour,
              c.background_colour);
   layout_key_legend(0, legend_count, box.bottom - 1, box.left + 2, box.right - 1, 0, 0, 0, 0);
   for (int j = 0; j < shown; ++j)

@@ -117,16 +117,17 @@ void ProjectDialog::build() {
   ctx.last_field = password_field_;
 
   const ColourScheme& c = cfg.colours;
-  draw_hline(box_.bottom - 2, box_.left, 0xC7, 0xC4, 0xB6, box_.right - box_.left - 1,
+  // The frame stands one column inside the box's edges.
+  draw_hline(box_.bottom - 2, box_.left + 1, 0xC7, 0xC4, 0xB6, box_.right - box_.left - 3,
              c.greeting_border_colour, c.greeting_background_colour);
   layout_key_legend(0, legend_count_, box_.bottom - 1, box_.left + 2, box_.right - 1, 0, 0, 0, 0);
 }
 
 void ProjectDialog::show_title(const std::string& title) {
   const ColourScheme& c = config().colours;
-  clear_row_span(box_.left + 1, box_.right + 1, box_.top + 1, c.greeting_text_colour,
+  clear_row_span(box_.left + 2, box_.right, box_.top + 1, c.greeting_text_colour,
                  c.greeting_background_colour);
-  center_text(box_.top + 1, box_.left + 1, box_.right - 1, title, c.title_colour,
+  center_text(box_.top + 1, box_.left + 2, box_.right - 2, title, c.title_colour,
               c.greeting_background_colour);
 }
 
@@ -139,7 +140,7 @@ void ProjectDialog::show_field(int index) {
     else f.flags |= ITEM_HIDDEN;
   }
   FormItem& f = *get_form_item(form_, index);
-  clear_row_span(box_.left + 1, box_.right + 1, f.row, c.greeting_text_colour,
+  clear_row_span(box_.left + 2, box_.right, f.row, c.greeting_text_colour,
                  c.greeting_background_colour);
   put_string(f.col - 1, f.row, c.greeting_text_colour, c.greeting_background_colour, "[");
   put_string(f.col2 + 1, f.row, c.greeting_text_colour, c.greeting_background_colour, "]");
@@ -240,14 +241,14 @@ int show_invalid_entry(std::string& field, uint16_t event_code, std::string_view
   }
   const ColourScheme& c = config().colours;
   const int row = field_row_of(bottom_row);
-  clear_row_span(left + 1, right + 1, row, c.greeting_text_colour, c.greeting_background_colour);
-  center_text(row, left + 1, right - 1, " Invalid " + std::string(item) + " - Try Again ",
+  clear_row_span(left + 2, right, row, c.greeting_text_colour, c.greeting_background_colour);
+  center_text(row, left + 2, right - 2, " Invalid " + std::string(item) + " - Try Again ",
               c.contrast_colour, c.greeting_background_colour);
   InputEvent event;
   init_input_event(event, input_state().use_mouse);
   while (poll_input(event) == 0) {
   }
-  clear_row_span(left + 1, right + 1, row, c.greeting_text_colour, c.greeting_background_colour);
+  clear_row_span(left + 2, right, row, c.greeting_text_colour, c.greeting_background_colour);
   if (event.code == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
   if (event.code == KEY_ESC) return 1;
   if (may_start_next_try(event.code, name_field)) field = std::string(1, static_cast<char>(event.code));
