@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/config_file.h"
+#include "common/menu_page.h"
 #include "platform/dos.h"
 #include "toolkit/lowlevel/file_services.h"
 

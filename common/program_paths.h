@@ -20,7 +20,6 @@ constexpr size_t CURRENT_DIRECTORY_LIMIT = 60;
 
 constexpr std::string_view SHELL_PROGRAM_NAME = "KVSHELL.EXE";
 constexpr std::string_view MAIN_BATCH_NAME = "MAIN.BAT";
-constexpr std::string_view MENU_FILE_NAME = "MENU.DAT";
 
 // The program's table (the frame's state).
 ProgramPaths& program_paths();
