@@ -123,8 +123,14 @@ int check_idle_timers(InputEvent& event) {
       blank_screen(event, s.screen_on, s.saved_cursor_col, s.saved_cursor_row, s.logo_display_code,
                    main_adapter());
   }
-  if ((config().idle_timers_active & IDLE_STATUS_LINE) != 0 && s.screen_on != 0)
-    draw_clock_line(CLOCK_LINE_ROW);
+  if ((config().idle_timers_active & IDLE_STATUS_LINE) != 0 && s.screen_on != 0) {
+    if (now != s.clock_drawn_at) {
+      draw_clock_line(CLOCK_LINE_ROW);
+      s.clock_drawn_at = now;
+    }
+  } else {
+    s.clock_drawn_at = -1;
+  }
   return event.ready;
 }
 

@@ -39,6 +39,10 @@ struct IdleState {
   // How the main display shows the logo while one is up (-1: text mode),
   // which decides how the blanking switches the picture.
   int logo_display_code = -1;
+  // The second the clock line was last drawn in (-1: draw at the next
+  // poll). Its text changes once a second; drawing it on every poll would
+  // keep the processor busy while the menu waits.
+  int32_t clock_drawn_at = -1;
 };
 
 IdleState& idle_state();

@@ -254,6 +254,7 @@ void on_project(MenuLoop& loop) {
   clear_message_rows();
   const int accepted = call_project_id_dialog(user(), "Project Id");
   if (accepted == 1 && (config().log_on_flags & (LOG_ON_SHOW_USER | LOG_ON_SHOW_PROJECT))) draw_status_line();
+  if (accepted == KEY_IDLE_TIMEOUT) loop.last_result = KEY_IDLE_TIMEOUT;
   trim_user_names();
   config().idle_timers_active = clock;
   loop.reload = 1;
