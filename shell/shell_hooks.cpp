@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/key_filter.h"
 #include "toolkit/message_box.h"
 
 namespace kv {
@@ -55,7 +56,8 @@ int ask_password_box(std::string_view stored, std::string_view item, int length)
   std::string name = trimmed(item).substr(0, 23);
   std::string text = "   " + std::string(ENTER_PASSWORD_LINE) + "   \n\"" + name + "\"";
   std::string password(stored);
-  const int code = message_box(text, MB_PASSWORD, 0, 0, length, &password);
+  // Any character may be part of a password.
+  const int code = message_box(text, MB_PASSWORD, 0, FILTER_ANY, length, &password);
   switch (code) {
     case 1:
       return 0;
