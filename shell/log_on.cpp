@@ -146,6 +146,19 @@ void show_logo_round(std::string& logo_name, uint8_t& second_adapter) {
   idle.logo_display_code = LOGO_TEXT_MODE;
 }
 
+// The screen layer starts afresh after a logo may have changed the mode;
+// what the program found at its start stays, for its exit.
+void reinitialise_screen() {
+  VideoState& v = video_state();
+  const int mode = v.startup_mode, columns = v.startup_columns;
+  const int cursor_start = v.startup_cursor_start, cursor_end = v.startup_cursor_end;
+  init_screen();
+  v.startup_mode = mode;
+  v.startup_columns = columns;
+  v.startup_cursor_start = cursor_start;
+  v.startup_cursor_end = cursor_end;
+}
+
 }  // namespace
 
 LogoHooks& logo_hooks() { return g_logo_hooks; }
@@ -210,7 +223,7 @@ int show_logo_and_log_on(UserRecord& user) {
     for (;;) {
       set_border_colour(0);
       if (cfg.display_flags & DISPLAY_LOGO) show_logo_round(logo_name, second_adapter);
-      init_screen();
+      reinitialise_screen();
       set_cursor_shape(cursor_start, cursor_end);
       set_blink(0);
       draw_screen_frame("", 0, 0);

@@ -7,7 +7,6 @@
 #include "common/valid_names_file.h"
 #include "shell/log_on.h"
 #include "toolkit/field_editors.h"
-#include "toolkit/field_input.h"
 #include "toolkit/frames.h"
 #include "toolkit/input_event.h"
 #include "toolkit/input_state.h"
@@ -45,6 +44,19 @@ void trim_end(std::string& text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
+// The entry is typed in the bar colours, or in the selection colour where
+// the bar would not stand out from the background.
+void entry_colours(int& fg, int& bg) {
+  const ColourScheme& c = config().colours;
+  if (c.bar_colour == c.background_colour) {
+    fg = c.selection_colour;
+    bg = c.background_colour;
+  } else {
+    fg = c.bar_text_colour;
+    bg = c.bar_colour;
+  }
+}
+
 void draw_entry_box(std::string_view item_name, int length) {
   const ColourScheme& c = config().colours;
   fill_rect(2, 1, 76, 23, c.selection_colour, c.background_colour, ' ');
@@ -56,7 +68,7 @@ void draw_entry_box(std::string_view item_name, int length) {
   draw_hline(SEPARATOR_ROW, left, 0xC7, 0xC4, 0xB6, right - left - 1, c.border_colour,
              c.background_colour);
   int fg = 0, bg = 0;
-  editing_colours(-1, -1, fg, bg);
+  entry_colours(fg, bg);
   put_string(40 - length / 2, FIELD_ROW, fg, bg, std::string(static_cast<size_t>(length), ' '));
   center_text(TITLE_ROW, left + 1, right - 1, title, c.title_colour, c.background_colour);
 }
@@ -152,7 +164,9 @@ int enter_log_on_item(std::string& target, std::string_view item_name, int& firs
     carried.clear();
     target.clear();
     set_cursor_position(col, FIELD_ROW);
-    const int r = edit_text_field(length, EXIT_KEYS, 1, text, 0, options, 0, 0, event, -1, -1);
+    int fg = 0, bg = 0;
+    entry_colours(fg, bg);
+    const int r = edit_text_field(length, EXIT_KEYS, 1, text, 0, options, 0, 0, event, fg, bg);
     trim_end(text);
     if (r == KEY_ESC) return leave(KEY_ESC);
     if (r != KEY_ENTER) continue;  // a click elsewhere is no try

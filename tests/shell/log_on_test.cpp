@@ -425,4 +425,12 @@ TEST_F(LogoScreenTest, TheLogOnBoxIsDrawnInTheMiddleOfTheScreen) {
                                      kvtest::shell_colour::BAR_TEXT + 16 * kvtest::shell_colour::BAR));
 }
 
+TEST_F(LogoScreenTest, WhereTheBarHasTheBackgroundsColourTheEntryIsInTheSelectionColour) {
+  kv::config().colours.bar_colour = kvtest::shell_colour::BACKGROUND;
+  type("smi");
+  EXPECT_EQ(show(), STILL_WAITING);
+  EXPECT_TRUE(kvtest::span_attribute(*machine, 35, 13, 10,
+                                     kvtest::shell_colour::SELECTION + 16 * kvtest::shell_colour::BACKGROUND));
+}
+
 }  // namespace
