@@ -101,10 +101,11 @@ class MenuScreenTest : public MachineTest {
     options.first = FIRST_OPTION;
     options.end = END_OPTION;
     for (int letter = 0; letter < 26; ++letter) {
+      const std::string label = std::string(1, static_cast<char>('A' + letter)) + ")";
       kv::FormItemSetup s;
       s.hot_key1 = static_cast<uint16_t>('a' + letter);
       s.hot_key2 = s.return_code = static_cast<uint16_t>('A' + letter);
-      s.label = std::string(1, static_cast<char>('A' + letter)) + ")";
+      s.label = label;
       s.flags = kv::ITEM_SHARED_DATA;
       s.type = kv::ITEM_TYPE_BUTTON;
       kv::add_form_item(form, 0, s);
