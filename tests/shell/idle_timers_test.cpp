@@ -12,7 +12,7 @@
 
 #include "common/components.h"
 #include "shell/screen_blanking.h"
-#include "shell_screen_fixture.h"
+#include "log_on_screen_fixture.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/bios_data_area.h"
 #include "toolkit/lowlevel/cursor.h"
@@ -44,10 +44,10 @@ TEST(ComputeElapsedSeconds, WrapsOnceAtMidnight) {
     EXPECT_EQ(kv::compute_elapsed_seconds(c.now, c.earlier), c.elapsed) << c.now << " after " << c.earlier;
 }
 
-class IdleTest : public kvtest::ShellScreenTest {
+class IdleTest : public kvtest::LogOnScreenTest {
  protected:
   void SetUp() override {
-    ShellScreenTest::SetUp();
+    LogOnScreenTest::SetUp();
     kv::config().colours.screen_border_colour = 5;
     fill_screen();
     at(10, 0, 0);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shell/idle_timers.h"
-#include "shell_screen_fixture.h"
+#include "log_on_screen_fixture.h"
 #include "support/screen_assert.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "usagelog/event_record.h"
@@ -27,10 +27,10 @@ constexpr uint16_t TRACKED_USER_LOG_ON = kv::LOG_ON_USER_NAME | kv::LOG_ON_VALID
                                          kv::LOG_ON_SHOW_USER | kv::LOG_ON_USAGE_TRACKING |
                                          kv::LOG_ON_LOG_TIMES;
 
-class LogOnTest : public kvtest::ShellScreenTest {
+class LogOnTest : public kvtest::LogOnScreenTest {
  protected:
   void SetUp() override {
-    ShellScreenTest::SetUp();
+    LogOnScreenTest::SetUp();
     kv::config().log_on_flags = TRACKED_USER_LOG_ON;
     write_list(kv::VALID_USERS, {{"Smith", ""}, {"Jones", "Secret"}});
   }
@@ -419,18 +419,18 @@ TEST_F(LogoScreenTest, TheLogOnBoxIsDrawnInTheMiddleOfTheScreen) {
   EXPECT_TRUE(kvtest::text_at(*machine, 23, 12, line("╟", "─", "╢")));
   EXPECT_TRUE(kvtest::text_at(*machine, 23, 14, line("╚", "═", "╝")));
   EXPECT_TRUE(kvtest::text_at(*machine, 32, 11, "Enter User Name"));
-  EXPECT_TRUE(kvtest::attribute_at(*machine, 32, 11, kvtest::shell_colour::TITLE + 16 * kvtest::shell_colour::BACKGROUND));
+  EXPECT_TRUE(kvtest::attribute_at(*machine, 32, 11, kvtest::log_on_colour::TITLE + 16 * kvtest::log_on_colour::BACKGROUND));
   EXPECT_TRUE(kvtest::text_at(*machine, 35, 13, "smi"));
   EXPECT_TRUE(kvtest::span_attribute(*machine, 35, 13, 10,
-                                     kvtest::shell_colour::BAR_TEXT + 16 * kvtest::shell_colour::BAR));
+                                     kvtest::log_on_colour::BAR_TEXT + 16 * kvtest::log_on_colour::BAR));
 }
 
 TEST_F(LogoScreenTest, WhereTheBarHasTheBackgroundsColourTheEntryIsInTheSelectionColour) {
-  kv::config().colours.bar_colour = kvtest::shell_colour::BACKGROUND;
+  kv::config().colours.bar_colour = kvtest::log_on_colour::BACKGROUND;
   type("smi");
   EXPECT_EQ(show(), STILL_WAITING);
   EXPECT_TRUE(kvtest::span_attribute(*machine, 35, 13, 10,
-                                     kvtest::shell_colour::SELECTION + 16 * kvtest::shell_colour::BACKGROUND));
+                                     kvtest::log_on_colour::SELECTION + 16 * kvtest::log_on_colour::BACKGROUND));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "common/text_chain_file.h"
 #include "common/text_chain_store.h"
-#include "shell_screen_fixture.h"
+#include "log_on_screen_fixture.h"
 #include "support/screen_assert.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -23,10 +23,10 @@ namespace {
 using kvtest::KEY_WORD_ENTER;
 using kvtest::KEY_WORD_ESC;
 
-class OptionHelpTest : public kvtest::ShellScreenTest {
+class OptionHelpTest : public kvtest::LogOnScreenTest {
  protected:
   void SetUp() override {
-    ShellScreenTest::SetUp();
+    LogOnScreenTest::SetUp();
     kv::set_text(user.menu_name, "MENU");
     kv::set_text(line.description, "Word Processor");
     line.option_word = kv::OPTION_USER_HELP;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/log_on.h"
-#include "shell_screen_fixture.h"
+#include "log_on_screen_fixture.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "usagelog/event_record.h"
@@ -19,10 +19,10 @@ using kvtest::KEY_WORD_ENTER;
 using kvtest::KEY_WORD_ESC;
 using kvtest::STILL_WAITING;
 
-class ProjectDialogTest : public kvtest::ShellScreenTest {
+class ProjectDialogTest : public kvtest::LogOnScreenTest {
  protected:
   void SetUp() override {
-    ShellScreenTest::SetUp();
+    LogOnScreenTest::SetUp();
     kv::config().log_on_flags = kv::LOG_ON_PROJECT_ID | kv::LOG_ON_SHOW_PROJECT;
     write_list(kv::VALID_PROJECTS, {{"Alpha", ""}, {"Beta", "Key"}});
     kv::set_text(user.project_id, "Old");
@@ -188,7 +188,7 @@ TEST_F(ProjectDialogTest, TheClockLineIsOffWhileTheDialogRuns) {
 
 // ---- The password prompt -------------------------------------------------------------
 
-class AskPasswordTest : public kvtest::ShellScreenTest {
+class AskPasswordTest : public kvtest::LogOnScreenTest {
  protected:
   int ask(std::string_view stored, std::string_view item = "Exit") {
     return run([&] { return kv::ask_password(stored, item, 16); });
@@ -237,7 +237,7 @@ TEST_F(AskPasswordTest, TheBoxNamesTheItemInQuotes) {
 
 namespace {
 
-class ProjectDialogLayout : public kvtest::ShellScreenTest {};
+class ProjectDialogLayout : public kvtest::LogOnScreenTest {};
 
 TEST_F(ProjectDialogLayout, TitleFieldSeparatorAndLegendStandInsideTheFrame) {
   kv::config().log_on_flags = kv::LOG_ON_PROJECT_ID | kv::LOG_ON_SHOW_PROJECT;

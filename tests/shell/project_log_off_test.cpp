@@ -22,6 +22,8 @@ class ProjectLogOff : public kvtest::LaunchTest {
     LaunchTest::SetUp();
     kv::shell_hooks().project_id_dialog = [](kv::UserRecord&, std::string_view) { return project_answer; };
     set_options({"Word Processor", "Spreadsheet"});
+    enter_depth(1);
+    menu_path[1] = kv::MenuPathEntry{1500, 0, kvtest::FIRST_OPTION, "TOOLS"};
     line(0).option_word = kv::OPTION_CHANGE_PROJECT;
   }
   kvtest::RunOutcome choose() {

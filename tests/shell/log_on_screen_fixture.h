@@ -37,7 +37,7 @@
 
 namespace kvtest {
 
-namespace shell_colour {
+namespace log_on_colour {
 constexpr int TITLE = 14;
 constexpr int SELECTION = 7;
 constexpr int BORDER = 11;
@@ -48,7 +48,7 @@ constexpr int GREETING_BORDER = 12;
 constexpr int CONTRAST = 13;
 constexpr int BAR = 4;
 constexpr int BAR_TEXT = 10;
-}  // namespace shell_colour
+}  // namespace log_on_colour
 
 constexpr uint16_t KEY_WORD_ENTER = 0x1C0D;
 constexpr uint16_t KEY_WORD_ESC = 0x011B;
@@ -56,7 +56,7 @@ constexpr uint16_t KEY_WORD_F4 = 0x3E00;
 // What a call that was still waiting when the script ran out gives.
 constexpr int STILL_WAITING = 0xEEEE;
 
-class ShellScreenTest : public MachineTest {
+class LogOnScreenTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
@@ -73,7 +73,7 @@ class ShellScreenTest : public MachineTest {
     kv::usage_log_state().data_directory = "C:\\DATA";
     kv::init_screen();
     kv::ColourScheme& c = kv::config().colours;
-    namespace sc = shell_colour;
+    namespace sc = log_on_colour;
     c.title_colour = sc::TITLE;
     c.selection_colour = sc::SELECTION;
     c.border_colour = sc::BORDER;
