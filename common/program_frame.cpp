@@ -8,6 +8,7 @@
 #include "common/frame_state.h"
 #include "common/launch_arguments.h"
 #include "common/program_paths.h"
+#include "toolkit/help_viewer.h"
 #include "common/user_file.h"
 #include "toolkit/form_context.h"
 #include "toolkit/input_state.h"
@@ -57,6 +58,8 @@ void exit_colours_of(const UserRecord& user, int& fg, int& bg) {
 void startup(int argc, const char* const* argv, int shell, std::span<MenuPathEntry> menu_path, UserRecord& user) {
   init_screen();
   init_program_paths(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  // The help files are shipped beside the programs.
+  set_help_directory(program_path(PATH_PROGRAM_DIRECTORY));
   set_main_batch_path();
   check_launch_marker(argc, argv, shell, user);
   init_data_paths();

@@ -75,7 +75,7 @@ void init_program_paths(std::string_view program_path) {
     directory = current_directory_path();
   }
   // A root ("C:\") is kept as "C:", so that joining a name gives "C:\NAME".
-  if (directory.size() == 3) directory.resize(directory.find_last_of('\\'));
+  if (directory.size() == 3 && directory[2] == '\\') directory.resize(2);
   paths[PATH_PROGRAM_DIRECTORY] = directory;
   paths[PATH_PROGRAM_DRIVE] = directory.substr(0, 2);
   paths[PATH_PROGRAM_FOLDER] = directory.size() > 2 ? directory.substr(2) : std::string();

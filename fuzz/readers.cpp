@@ -17,6 +17,8 @@
 #include "common/user_file.h"
 #include "common/valid_names_file.h"
 #include "platform/dos.h"
+#include "platform/graphics_kit.h"
+#include "platform/pcx_picture.h"
 #include "toolkit/help_file.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "usagelog/event_log.h"
@@ -275,7 +277,7 @@ void expect_sound_help_page(const kv::HelpPage& page) {
 
 void help_file(std::span<const uint8_t> input) {
   int handle = -1;
-  kv::open_page_file("C:\INPUT.HLP", handle);
+  kv::open_page_file("C:\\INPUT.HLP", handle);
   if (handle == -1) return;
   kv::HelpPage page;
   for (int n = 0; n < 3; ++n) {
@@ -291,6 +293,27 @@ void help_file(std::span<const uint8_t> input) {
   expect(handle == -1, "close_page_file", "handle");
 }
 
+void pcx_picture(std::span<const uint8_t> input) {
+  auto header = pc::parse_pcx_header(input);
+  expect(header.has_value() == (input.size() >= pc::kPcxHeaderSize), "parse_pcx_header", "short input");
+  auto pixels = pc::decode_pcx_pixels(input);
+  expect(!pixels || (header && pc::pcx_header_usable(*header)), "decode_pcx_pixels", "usable header");
+  if (pixels) {
+    expect(pixels->values.size() == static_cast<size_t>(pixels->width) * pixels->height, "decode_pcx_pixels",
+           "pixel count");
+    auto palette = pc::pcx_palette(input);
+    pc::RgbPicture picture =
+        pc::colour_pcx_pixels(*pixels, palette ? *palette : pc::default_pcx_palette(header->bits()));
+    expect(picture.pixels.size() == pixels->values.size(), "colour_pcx_pixels", "pixel count");
+  }
+  if (header) {
+    const int type = pc::kit_display_type_of_header(*header);
+    expect(type < 0 || type <= 15, "kit_display_type_of_header", "type");
+  }
+  const int type = pc::kit_file_display_type("C:\\INPUT.PCX");
+  expect(type < 0 || type <= 15, "kit_file_display_type", "type");
+}
+
 constexpr std::array kReaders = {
     FuzzReader{"data-file header", "C:\\INPUT.DAT", "KV51 ", header_check},
     FuzzReader{"MENU.CNF", "C:\\MENU.CNF", "KV51 ", config_records},
@@ -303,6 +326,7 @@ constexpr std::array kReaders = {
     FuzzReader{"menu file", "C:\\MENU.DAT", "KV51 ", menu_file},
     FuzzReader{"text chains", "C:\\MENU.CUS", "KV51 ", text_file},
     FuzzReader{"help file", "C:\\INPUT.HLP", nullptr, help_file},
+    FuzzReader{"PCX picture", "C:\\INPUT.PCX", nullptr, pcx_picture},
 };
 
 }  // namespace

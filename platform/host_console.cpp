@@ -37,6 +37,7 @@ std::string install_host_console(Machine& m) {
     caps = TerminalCaps::xterm_like(16);
     caps->name = term;
   }
+  caps->direct_colour = announces_direct_colour(std::getenv("COLORTERM"));
   auto console =
       std::make_unique<TerminalConsole>(kStdin, kStdout, *caps, TerminalSettings::from_environment());
   std::string problem = console->attach(m);

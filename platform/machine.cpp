@@ -105,7 +105,7 @@ void Machine::init_memory() {
   // Equipment word.
   uint16_t equipment = 0;
   if (profile.diskettes > 0) equipment |= 0x0001 | static_cast<uint16_t>(((profile.diskettes - 1) & 3) << 6);
-  if (profile.coprocessor) equipment |= 0x0002;
+  if (profile.coprocessor != Coprocessor::None) equipment |= 0x0002;
   Adapter a = profile.adapter;
   bool starts_mono = starts_in_mode_7(a);
   if (starts_mono) {

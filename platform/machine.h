@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/graphics_kit.h"
 #include "platform/memory.h"
 #include "platform/mouse_driver.h"
 #include "platform/profile.h"
@@ -92,6 +93,9 @@ class Machine {
   MouseDriver mouse;
   VideoPorts video_ports;
   SpeakerState speaker;
+  // The graphics kit's picture, shown instead of the text screen while
+  // its graphics mode is on.
+  GraphicsPlane graphics;
 
   // A number no other machine of this process had: state kept about "the"
   // machine (a handler address it gave out) can tell a fresh one apart.

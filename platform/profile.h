@@ -29,6 +29,12 @@ bool is_hercules(Adapter a);
 bool is_ega(Adapter a);
 bool is_vga_class(Adapter a);  // VGA or MCGA: answer the display-combination call
 
+// The processor and the numeric coprocessor the layer answers for. The
+// host's own processor is newer than anything a DOS program of this kind
+// knows, so the default is the newest pair such programs tell apart.
+enum class Processor : uint8_t { I8088, I80186, NecV20, I80286, I80386 };
+enum class Coprocessor : uint8_t { None, I8087, I80287, I80387 };
+
 struct MachineProfile {
   uint8_t dos_major = 5;
   uint8_t dos_minor = 0;
@@ -41,7 +47,8 @@ struct MachineProfile {
   uint8_t serial_ports = 0;
   bool game_port = false;
   uint8_t diskettes = 0;                  // diskette drives in the equipment word
-  bool coprocessor = true;
+  Processor processor = Processor::I80386;
+  Coprocessor coprocessor = Coprocessor::I80387;  // also the equipment word's bit 1
   uint8_t model_byte = 0xFC;              // AT class (F000:FFFE)
   uint8_t submodel_byte = 0x00;           // F000:FFFF
   std::string rom_date = "01/01/90";      // MM/DD/YY as the ROM holds it

@@ -23,8 +23,19 @@ void ScreenImage::put(int column, int row, const char* text, uint8_t attribute) 
 
 ScreenImage capture_screen(const Machine& m) {
   ScreenImage image;
-  image.text = m.text_mode();
-  if (!image.text) return image;
+  // The kit's picture is on the display it was drawn on; another adapter of
+  // the machine shows its own screen.
+  const bool picture_shown = m.graphics.mode_on && m.graphics.adapter == m.active_adapter();
+  image.text = m.text_mode() && !picture_shown;
+  if (!image.text) {
+    if (picture_shown) {
+      image.picture = m.graphics.picture;
+      image.pixel_aspect = m.graphics.pixel_aspect;
+      image.picture_generation = m.graphics.generation;
+    }
+    image.display_on = m.display_enabled();
+    return image;
+  }
   image.columns = std::clamp(m.columns(), 1, kMaxColumns);
   image.rows = std::clamp(m.rows(), 1, kMaxRows);
   image.cells.assign(static_cast<size_t>(image.columns * image.rows), 0x0020);

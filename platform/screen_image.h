@@ -5,14 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/pcx_picture.h"
 
 namespace pc {
 
 class Machine;
 
 struct ScreenImage {
-  bool text = true;  // false in a graphics mode: the terminal is left alone
+  bool text = true;  // false in a graphics mode
+  // In the graphics kit's mode: the picture drawn (none yet), the width to
+  // height of its pixels, whether the video signal is on, and a number that
+  // changes whenever the picture does.
+  std::shared_ptr<const RgbPicture> picture;
+  double pixel_aspect = 1.0;
+  bool display_on = true;
+  uint64_t picture_generation = 0;
   int columns = 80;
   int rows = 25;
   // Character in the low byte, attribute in the high byte, row by row.

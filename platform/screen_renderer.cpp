@@ -178,6 +178,12 @@ void ScreenRenderer::invalidate(int terminal_columns, int terminal_rows) {
   message_shown_ = false;
 }
 
+void ScreenRenderer::repaint_over(int terminal_columns, int terminal_rows) {
+  invalidate(terminal_columns, terminal_rows);
+  active_ = true;
+  attach_cells_.clear();
+}
+
 bool ScreenRenderer::too_small(const ScreenImage& target) const {
   return term_columns_ < target.columns || term_rows_ < target.rows;
 }

@@ -43,6 +43,10 @@ class ScreenRenderer {
   // The terminal changed size, or something else wrote to it: its contents
   // are unknown, and the next present clears and repaints it.
   void invalidate(int terminal_columns, int terminal_rows);
+  // The same, after this program itself drew something else over the
+  // terminal (a graphics picture): the next present repaints it even when
+  // the renderer had not drawn yet.
+  void repaint_over(int terminal_columns, int terminal_rows);
 
   // Sends what differs between the terminal and `target`, then places the
   // cursor. Returns the number of bytes sent. A graphics screen sends

@@ -193,4 +193,10 @@ std::optional<TerminalCaps> TerminalCaps::from_terminfo(const char* term, int fd
   return c;
 }
 
+bool announces_direct_colour(const char* colorterm) {
+  if (colorterm == nullptr) return false;
+  std::string_view v(colorterm);
+  return v == "truecolor" || v == "24bit";
+}
+
 }  // namespace pc

@@ -36,6 +36,9 @@ struct TerminalCaps {
   std::string ss, se;        // cursor style %p1 (DECSCUSR) and back to the default
   std::string bel = "\a";
   int colours = 8;                 // 0 for a terminal without colours
+  // The terminal takes 24-bit colours (SGR 38;2 and 48;2), as it announces
+  // through COLORTERM.
+  bool direct_colour = false;
   bool auto_margins = true;        // am: writing the last column wraps
   bool delayed_wrap = true;  // xenl: ... but only at the next character
 
@@ -63,6 +66,9 @@ struct TerminalCaps {
   // Fills the derived fields above from the capability strings.
   void derive();
 };
+
+// Whether a COLORTERM value announces 24-bit colour ("truecolor", "24bit").
+bool announces_direct_colour(const char* colorterm);
 
 // A capability with its parameters filled in (padding marks dropped);
 // empty when the capability is empty or malformed.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/picture_renderer.h"
 #include "platform/screen_image.h"
 
 namespace pc {
@@ -73,6 +74,8 @@ bool TerminalConsole::take_tty(std::string& error) {
 
 void TerminalConsole::release_tty() {
   renderer_.release();
+  // A picture left the pen in its colours and the cursor hidden.
+  if (picture_drawn_) sink_.write(caps_.sgr0 + caps_.cnorm);  // attributes off, cursor normal
   set_mouse_reporting(false);
   raw_.leave();
 }
@@ -108,15 +111,37 @@ void TerminalConsole::handle_notices(Machine& m) {
   }
   TerminalSize size = query_terminal_size(out_fd_);
   renderer_.invalidate(size.columns, size.rows);
-  renderer_.present(capture_screen(m));
+  picture_drawn_ = false;
+  show(capture_screen(m));
   last_present_ = Clock::now();
   showed_ = true;
+}
+
+void TerminalConsole::show(const ScreenImage& image) {
+  if (image.text) {
+    if (picture_drawn_) {
+      // The picture covered the text screen: the renderer's belief is gone.
+      renderer_.repaint_over(renderer_.terminal_columns(), renderer_.terminal_rows());
+      picture_drawn_ = false;
+    }
+    renderer_.present(image);
+    return;
+  }
+  // A graphics screen: the kit's picture, or black while there is none or
+  // the video signal is off.
+  const RgbPicture* picture = image.display_on ? image.picture.get() : nullptr;
+  if (picture_drawn_ && picture == drawn_picture_ && image.picture_generation == drawn_generation_)
+    return;
+  sink_.write(render_picture(picture, image.pixel_aspect, caps_, image.columns, image.rows));
+  picture_drawn_ = true;
+  drawn_picture_ = picture;
+  drawn_generation_ = image.picture_generation;
 }
 
 void TerminalConsole::present(Machine& m) {
   if (!attached_ || suspended_) return;
   handle_notices(m);
-  renderer_.present(capture_screen(m));
+  show(capture_screen(m));
   last_present_ = Clock::now();
 }
 

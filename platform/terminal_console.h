@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard_feed.h"
+#include "platform/screen_image.h"
 #include "platform/screen_renderer.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_io.h"
@@ -55,6 +56,7 @@ class TerminalConsole : public HostConsole {
   void release_tty();
   void set_mouse_reporting(bool on);
   void handle_notices(Machine& m);
+  void show(const ScreenImage& image);
 
   int in_fd_, out_fd_;
   TerminalCaps caps_;
@@ -70,6 +72,10 @@ class TerminalConsole : public HostConsole {
   bool showed_ = false;
   bool suspended_ = false;
   bool mouse_reporting_ = false;
+  // The graphics picture the terminal shows (drawn over the text screen).
+  bool picture_drawn_ = false;
+  const RgbPicture* drawn_picture_ = nullptr;
+  uint64_t drawn_generation_ = 0;
   Clock::time_point last_bell_{};
   Clock::time_point last_present_{};
 };

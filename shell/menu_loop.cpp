@@ -228,10 +228,6 @@ void on_maintenance(MenuLoop& loop) {
 }
 
 void on_system_information(MenuLoop& loop) {
-  if (!system_information_installed()) {
-    beep();
-    return;
-  }
   unhighlight(loop);
   const uint16_t clock = config().idle_timers_active;
   config().idle_timers_active = 0;

@@ -2,6 +2,7 @@
 
 #include "common/frame_state.h"
 #include "shell/status_lines.h"
+#include "shell/system_info.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -55,10 +56,8 @@ void call_check_idle_timers(InputEvent& event) {
   }
 }
 
-bool system_information_installed() { return hooks.show_system_information != nullptr; }
-
 uint16_t call_show_system_information() {
-  return hooks.show_system_information != nullptr ? hooks.show_system_information() : 0;
+  return hooks.show_system_information != nullptr ? hooks.show_system_information() : show_system_information();
 }
 
 int call_show_option_help(UserRecord& user, const MenuLine& line) {

@@ -25,7 +25,7 @@ struct MenuLoopHooks {
   // The idle hook of the input loop while the shell waits.
   void (*check_idle_timers)(InputEvent& event) = nullptr;
   // The F3 screens: the key that ended them (Esc, F10, KEY_IDLE_TIMEOUT).
-  // Without them F3 only beeps.
+  // The default is the system information screen.
   uint16_t (*show_system_information)() = nullptr;
   // The help text of an option: 0 when nothing could be shown, else the
   // key that closed it (Esc, KEY_IDLE_TIMEOUT).
@@ -40,7 +40,6 @@ void reset_menu_loop_hooks();
 int call_show_logo_and_log_on(UserRecord& user);
 int call_run_startup_integrity_check(UserRecord& user, int& drawn);
 void call_check_idle_timers(InputEvent& event);
-bool system_information_installed();
 uint16_t call_show_system_information();
 int call_show_option_help(UserRecord& user, const MenuLine& line);
 

@@ -16,6 +16,8 @@
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
 #include "shell/signed_on_user.h"
+#include "shell/system_info.h"
+#include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -117,6 +119,9 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   }
 
   u.close_usage_record = 0;
+  system_info_hooks().show_help = [](std::string_view file, int page) {
+    return static_cast<uint16_t>(show_help(file, page, 0));
+  };
   input_state().idle_hook = [](InputEvent& event) { call_check_idle_timers(event); };
   start_menu_loop(loop, frame_drawn != 0);
 }

@@ -217,9 +217,13 @@ void MessageBox::place_text_field() {
 }
 
 int MessageBox::run_buttons() {
-  const int start = std::clamp(option_, 0, std::max(button_count_ - 1, 0));
+  const int start = first_button_ + std::clamp(option_, 0, std::max(button_count_ - 1, 0));
   for (;;) {
-    e_.current_item = first_button_ + start;
+    // The button Enter answers with is shown in the bar colours from the
+    // start; the form itself only redraws the highlight when it moves.
+    if (e_.current_item != start) draw_form_item(form_, e_.current_item, 0, 0);
+    e_.current_item = start;
+    draw_form_item(form_, start, 1, 0);
     int final_item = 0;
     const uint16_t r = run_form(form_, final_item, 0, exit_keys(), e_);
     if (r == KEY_IDLE_TIMEOUT || r == KEY_ESC || r == 'O' || r == 'Y' || r == 'N') return r;

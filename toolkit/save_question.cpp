@@ -56,6 +56,8 @@ int ask_save_changes(int item, int top_row) {
   InputEvent e;
   init_input_event(e, input_state().use_mouse);
   e.current_item = 0;
+  // "Yes" is the answer Enter gives: it is shown highlighted from the start.
+  draw_form_item(form, 0, 1, 0);
   const uint16_t exit_keys[] = {KEY_ENTER, KEY_ESC, 0};
   uint16_t r = 0;
   do {

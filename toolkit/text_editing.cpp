@@ -29,6 +29,10 @@ void keep_cursor_in_window(TextEdit& e) {
   } else if (e.cursor > e.first + v - 1) {
     e.first = e.cursor - v + 1;
   }
+  // The window never starts further right than the end of the text and
+  // one blank: after deleting at the end it would show only blanks, with
+  // the text hidden to its left.
+  e.first = std::min(e.first, std::max(0, e.length() + 1 - v));
   e.first = std::clamp(e.first, 0, last_first);
 }
 
@@ -100,6 +104,7 @@ TextKeyOutcome apply_text_key(TextEdit& e, uint16_t code, int move_count, bool a
       if (e.cursor >= len || e.at_end_mark() || joins_backslashes(e, e.cursor))
         return outcome(TextKeyResult::Refused);
       e.text.erase(static_cast<size_t>(e.cursor), 1);
+      keep_cursor_in_window(e);
       return outcome(TextKeyResult::Changed);
     case KEY_LEFT:
     case KEY_CURSOR_LEFT_BY: {
@@ -154,6 +159,7 @@ TextKeyOutcome apply_text_key(TextEdit& e, uint16_t code, int move_count, bool a
     case KEY_CTRL_END:
       if (e.cursor >= len) return outcome(TextKeyResult::Refused);
       e.text.erase(static_cast<size_t>(e.cursor));
+      keep_cursor_in_window(e);
       return outcome(TextKeyResult::Changed);
     case KEY_IDLE_TIMEOUT:
     case KEY_ACCEPT: return outcome(TextKeyResult::Ignored);

@@ -108,9 +108,12 @@ bool write_demo() {
 
   const std::string custom_path = std::string(PROGRAM_DIRECTORY) + "\\MENU.CUS";
   dos::delete_file(custom_path);
-  uint32_t calendar = 0;
+  uint32_t search = 0;
   uint32_t listing = 0;
-  if (!write_custom_application({"%YEAR,N,4 \"Calendar of which year?\"", "cal %YEAR"}, calendar)) return false;
+  if (!write_custom_application({"%WORD,A,20 \"Which word of the README?\"", "grep -i -n -w %WORD README.TXT"},
+                                search)) {
+    return false;
+  }
   if (!write_custom_application({"ECHO Files of the program directory:", "ls -l", "PAUSE"}, listing)) return false;
 
   constexpr uint32_t SUB_MENU = static_cast<uint32_t>(kv::MENU_PAGE_SIZE);
@@ -123,8 +126,8 @@ bool write_demo() {
   const kv::MenuPage utilities =
       make_page(SUB_MENU, 4, 0,
                 {{"Disk Space", "\\KV", "df -h", kv::OPTION_PAUSE_AFTER | kv::OPTION_RETURN_TO_SUB_MENU},
-                 {"Calendar Of A Year", "\\KV", "", kv::OPTION_CUSTOM_APP | kv::OPTION_PAUSE_AFTER |
-                                                        kv::OPTION_RETURN_TO_SUB_MENU, calendar},
+                 {"Search The README", "\\KV", "", kv::OPTION_CUSTOM_APP | kv::OPTION_PAUSE_AFTER |
+                                                       kv::OPTION_RETURN_TO_SUB_MENU, search},
                  {"Program Directory", "\\KV", "", kv::OPTION_CUSTOM_APP | kv::OPTION_RETURN_TO_SUB_MENU, listing},
                  {"Who Is Logged In", "\\KV", "who", kv::OPTION_PAUSE_AFTER | kv::OPTION_RETURN_TO_SUB_MENU}});
 

@@ -81,9 +81,6 @@ bool is_denied_name(std::string_view field_text) {
 void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
                         uint32_t& record_number) {
   record_number = 0;
-  UsageLogInUse log(handle);
-  if (!log.open() || !usage_log_is_current(handle)) return;
-
   UserRecord& u = user();
   UsageRecord& record = usage_log_state().current_record;
   record = UsageRecord{};
@@ -95,6 +92,14 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
     set_text(record.user_name, NO_NAME);
     set_text(u.user_name, NO_NAME);
   }
+  // The record says None; so must the user record when the record is
+  // ended, or the two would not match. Settled also when the log takes
+  // no record, so the user record does not depend on the log.
+  if (denied) set_text(u.project_id, without_trailing_blanks(text_of(record.project_id)));
+
+  UsageLogInUse log(handle);
+  if (!log.open() || !usage_log_is_current(handle)) return;
+
   set_text(record.activity, activity);
   set_text(record.command, command);
   const DosDateTime now = current_date_time();
@@ -107,9 +112,6 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(record, bytes);
   record_number = append_log_record(handle, bytes);
-  // The record says None; so must the user record when the record is
-  // ended, or the two would not match.
-  if (denied) set_text(u.project_id, without_trailing_blanks(text_of(record.project_id)));
 }
 
 int end_usage_record(DataHandle& handle, uint32_t record_number) {

@@ -28,6 +28,7 @@ constexpr int USAGE_RECORD_UNCHANGED = 1;
 // not a log at all is never written into. A refused project log-on
 // (project ID DENIED) is recorded as None and the user record's project
 // ID becomes None; without user log-on the user name is None in both.
+// The user record is settled so also when nothing is written.
 void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
                         uint32_t& record_number);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/help_viewer.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -57,6 +59,7 @@ TEST_F(ProgramFrame, AStartWithTheMarkerSetsUpEverythingAndDisablesTheBreak) {
   EXPECT_EQ(program_path(kv::PATH_TEMP_DIRECTORY), "C:\\KV\\");
   EXPECT_EQ(program_path(kv::PATH_CONFIG_FILE), "MENU.CNF");
   EXPECT_EQ(program_path(kv::PATH_MENU_FILE), "MENU.DAT");
+  EXPECT_EQ(kv::help_file_path("KVSHELL.HLP"), "C:\\KV\\KVSHELL.HLP") << "help lies beside the programs";
   EXPECT_EQ(kv::launch_d_value(), 7);
   EXPECT_EQ(kv::component_flags().first, kv::COMPONENT_SETUP);
   EXPECT_EQ(kv::break_state(), 0);

@@ -34,6 +34,14 @@ TEST_F(ProgramPathsTest, ARootInstallHasTheBareDriveAndAnEmptyFolder) {
   EXPECT_EQ(program_path(kv::PATH_TEMP_DIRECTORY), "C:\\");
 }
 
+// A drive-relative path with a three-character folder once cut the
+// folder as if it were a root, and threw.
+TEST_F(ProgramPathsTest, ADriveRelativeThreeCharacterFolderIsNoRoot) {
+  build("C:X\\KVSHELL.EXE");
+  EXPECT_EQ(program_path(kv::PATH_PROGRAM_DIRECTORY), "C:X");
+  EXPECT_EQ(program_path(kv::PATH_PROGRAM_FOLDER), "X");
+}
+
 TEST_F(ProgramPathsTest, EveryEntryOfAnInstallInAFolder) {
   drive_c.mkdir("KV");
   build("C:\\KV\\KVSETUP.EXE");

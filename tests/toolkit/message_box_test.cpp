@@ -163,6 +163,45 @@ TEST_F(BoxTest, BoxIsCentredWithItsTextButtonsAndFrame) {
   EXPECT_EQ(attribute(37, 11), kvtest::attr(15, kvtest::colour::GREETING_BACKGROUND));
 }
 
+// The answer Enter gives is the one shown in the bar colours when the box
+// opens: the button the caller names, the first one by default.
+TEST_F(BoxTest, StartingButtonIsShownHighlighted) {
+  const uint8_t bar = kvtest::attr(kvtest::colour::BAR_TEXT, kvtest::colour::BAR);
+  const struct {
+    int kind;
+    int option;
+    const char* highlighted;
+    const char* plain;
+  } cases[] = {{kv::MB_YES_NO_CANCEL, 1, "No", "Yes"},
+               {kv::MB_YES_NO_CANCEL, 0, "Yes", "No"},
+               {kv::MB_OK_CANCEL, 0, "Ok", "Cancel"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(box("Question", c.kind, c.option), STILL_WAITING);
+    const std::string bar_row = row_text(13, 0, 80);
+    const int on = static_cast<int>(bar_row.find(c.highlighted));
+    const int off = static_cast<int>(bar_row.find(c.plain));
+    ASSERT_GT(on, 0) << c.highlighted;
+    ASSERT_GT(off, 0) << c.plain;
+    EXPECT_EQ(attribute(on + 1, 13), bar) << c.highlighted << " starts highlighted";
+    EXPECT_NE(attribute(off + 1, 13), bar) << c.plain << " is drawn normally";
+  }
+
+  fill_screen();
+  keys = {};
+  schedule();
+  try {
+    kv::ask_save_changes(0, 10);
+  } catch (const pc::InputClosed&) {
+  }
+  const std::string save_row = row_text(13, 0, 80);
+  const int yes = static_cast<int>(save_row.find("Yes"));
+  const int no = static_cast<int>(save_row.find("No"));
+  ASSERT_GT(yes, 0);
+  ASSERT_GT(no, 0);
+  EXPECT_EQ(attribute(yes + 1, 13), bar) << "Yes starts highlighted";
+  EXPECT_NE(attribute(no + 1, 13), bar);
+}
+
 TEST_F(BoxTest, ScreenUnderTheBoxComesBackByteForByte) {
   fill_screen();
   const Screen before = screen();

@@ -184,7 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"End scrolls the end into view", "abcdefg", 10, 4, TEXT, INS, 0, {{HOME}, {END}},
                 "abcdefg", 7, 4, TextKeyResult::Moved},
         KeyCase{"filling the field puts the cursor on the end mark", "abcdefghi", 10, 4, TEXT, INS,
-                0, {{'j'}}, "abcdefghij", 10, 6, TextKeyResult::Changed}));
+                0, {{'j'}}, "abcdefghij", 10, 6, TextKeyResult::Changed},
+        // Deleting at the end of a scrolled window pulls it back, so the text
+        // left of the cursor stays in view instead of a field of blanks.
+        KeyCase{"Backspace at the end keeps the text in the window", "abcdefg", 10, 4, TEXT, INS, 0,
+                {{BS}, {BS}, {BS}}, "abcd", 4, 1, TextKeyResult::Changed},
+        KeyCase{"Ctrl-End keeps the text in the window", "abcdefg", 10, 4, TEXT, INS, 1,
+                {{CTRL_END}}, "abcdef", 6, 3, TextKeyResult::Changed},
+        KeyCase{"Del keeps the text in the window", "abcdefg", 10, 4, TEXT, INS, 2,
+                {{DEL}, {DEL}}, "abcde", 5, 2, TextKeyResult::Changed}));
 
 struct StartCase {
   const char* name;

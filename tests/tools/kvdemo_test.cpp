@@ -56,10 +56,10 @@ TEST_F(DemoInstallation, MainMenuLeadsToTheUtilitiesSubMenuAndItsCustomApplicati
   const kv::MenuPage sub_menu = page(utilities.target);
   EXPECT_EQ(sub_menu.page_level, 4);
   EXPECT_EQ(sub_menu.owner_page, 0u);
-  const kv::MenuLine& calendar = sub_menu.lines[1];
-  ASSERT_TRUE(calendar.option_word & kv::OPTION_CUSTOM_APP);
-  EXPECT_EQ(custom_lines(calendar.target),
-            (std::vector<std::string>{"%YEAR,N,4 \"Calendar of which year?\"", "cal %YEAR"}));
+  const kv::MenuLine& search = sub_menu.lines[1];
+  ASSERT_TRUE(search.option_word & kv::OPTION_CUSTOM_APP);
+  EXPECT_EQ(custom_lines(search.target),
+            (std::vector<std::string>{"%WORD,A,20 \"Which word of the README?\"", "grep -i -n -w %WORD README.TXT"}));
   const kv::MenuLine& listing = sub_menu.lines[2];
   EXPECT_EQ(custom_lines(listing.target).front(), "ECHO Files of the program directory:");
 }

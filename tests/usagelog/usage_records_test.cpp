@@ -237,6 +237,18 @@ TEST_F(UsageRecords, AnOldOrForeignLogIsNeverWrittenInto) {
   }
 }
 
+// A log that takes no record (left in an old version) still sees the
+// signed-on user's names settled as for a record: a refused project is
+// None afterwards, and so is the user name without user log-on.
+TEST_F(UsageRecords, NamesAreSettledAlsoWhenTheLogTakesNoRecord) {
+  write_host_bytes(data("USAGE.LOG"), kvtest::legacy_log(41, {}));
+  kv::config().log_on_flags = kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_PROJECT_ID;
+  sign_on("", "DENIED");
+  EXPECT_EQ(begin(), 0u);
+  EXPECT_EQ(kv::text_of(kv::user().project_id), "None");
+  EXPECT_EQ(kv::text_of(kv::user().user_name), "None");
+}
+
 // Esc on the conversion question leaves the log in its old version; the
 // shell then goes on, and must not append to it.
 TEST_F(UsageRecords, ALogLeftUnconvertedGetsNoRecords) {

@@ -34,6 +34,10 @@ int set_file_attributes(std::string_view path, int attributes);
 // entries besides normal files.
 int find_first_file(std::string_view pattern, int attributes, FindData& find_data);
 
+// DOS find next: 0 and the next match of the search that `find_data`
+// holds, or the DOS error code (18 when no more entries match).
+int find_next_file(FindData& find_data);
+
 // 1 when a file (read-only, hidden, system or plain; never a directory or
 // a volume label) matches `path`, else 0. A pattern with wildcards counts
 // when anything matches.

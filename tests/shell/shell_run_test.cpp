@@ -1,0 +1,316 @@
+// Whole runs of the shell on the test PC: the main menu and a sub-menu
+// drawn from MENU.DAT, the keys of the menu loop, a launch that rewrites
+// MAIN.BAT and ends the program, the return to the same sub-menu and
+// option, the sub-menus that run their one option at once, and the usage
+// record of a run closed by the next start.
+
+#include <gtest/gtest.h>
+
+#include "common/config_file.h"
+#include "common/menu_page.h"
+#include "platform/headless_console.h"
+#include "shell/menu_loop.h"
+#include "shell/menu_loop_hooks.h"
+#include "shell/menu_screen.h"
+#include "shell/shell_main.h"
+#include "shell_fixture.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/lowlevel/config_record.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "usagelog/usage_log_file.h"
+#include "usagelog/usage_log_state.h"
+
+namespace {
+
+using kvtest::key_of;
+using kvtest::ShellRun;
+using kvtest::TestOption;
+
+constexpr uint32_t TOOLS = 1500;
+constexpr uint32_t SINGLE = 3000;
+constexpr uint32_t EMPTY = 4500;
+constexpr uint32_t MISSING = 9000;  // beyond the end of MENU.DAT
+
+class ShellRunTest : public kvtest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    config_record.display_flags |= kv::DISPLAY_HIGHLIGHT_BAR | kv::DISPLAY_ERROR_BEEP;
+    write_config();
+    write_page(0, 0,
+               {{"Tools", "", kv::OPTION_SUB_MENU, TOOLS},
+                {"Single", "", kv::OPTION_SUB_MENU, SINGLE},
+                {"Empty", "", kv::OPTION_SUB_MENU, EMPTY},
+                {"Missing", "", kv::OPTION_SUB_MENU, MISSING},
+                {"Editor At Main", "vi"}});
+    write_page(TOOLS, 0,
+               {{"Disk Space", "df -h", kv::OPTION_RETURN_TO_SUB_MENU | kv::OPTION_PAUSE_AFTER},
+                {"Calendar", "cal", kv::OPTION_RETURN_TO_SUB_MENU},
+                {"Monitor", "top"}});
+    write_page(SINGLE, 0, {{"Only One", "top", kv::OPTION_RETURN_TO_SUB_MENU}});
+    write_page(EMPTY, 0, {});
+  }
+};
+
+TEST_F(ShellRunTest, TheMainMenuShowsItsOptionsWithTheFirstHighlighted) {
+  const ShellRun run = run_shell({});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
+  EXPECT_TRUE(highlighted("Tools"));
+  EXPECT_FALSE(highlighted("Single"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << row(22);
+  EXPECT_EQ(row(22).find("Esc"), std::string::npos) << "no Esc at the main menu: " << row(22);
+}
+
+TEST_F(ShellRunTest, ALetterOpensItsSubMenuWithTheLevelKeys) {
+  const ShellRun run = run_shell({key_of('a')});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_GE(row_of("T O O L S"), 0) << screen();
+  EXPECT_TRUE(highlighted("Disk Space"));
+  EXPECT_NE(row(22).find("Esc 1st Level"), std::string::npos) << row(22);
+  EXPECT_NE(row(22).find("F10 Main Menu"), std::string::npos) << row(22);
+  EXPECT_EQ(kv::menu_depth(), 1);
+}
+
+TEST_F(ShellRunTest, EscAtTheMainMenuOnlyBeepsAndAtASubMenuGoesBackToTheOptionThatOpenedIt) {
+  const ShellRun run = run_shell({kv::KEY_DOWN, kv::KEY_ESC, key_of('a'), kv::KEY_ESC});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_TRUE(highlighted("Tools")) << screen();
+  EXPECT_FALSE(highlighted("Single"));
+  EXPECT_GE(tones(), 1) << "Esc at the main menu beeps";
+}
+
+TEST_F(ShellRunTest, F10AtASubMenuReturnsToTheMainMenuWithoutEndingTheShell) {
+  const ShellRun run = run_shell({key_of('a'), kv::KEY_F10});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << row(22);
+}
+
+TEST_F(ShellRunTest, F10AtTheMainMenuWritesTheExitBatchAndEnds) {
+  const ShellRun run = run_shell({kv::KEY_F10});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(main_batch().find("CD \\"), std::string::npos) << main_batch();
+  EXPECT_EQ(main_batch().find("MAIN"), main_batch().find("MAIN.BAT")) << "no restart line: " << main_batch();
+}
+
+TEST_F(ShellRunTest, AnApplicationOfASubMenuIsLaunchedThroughMainBat) {
+  const ShellRun run = run_shell({key_of('a'), key_of('b')});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.code, 0);
+  const std::string batch = main_batch();
+  EXPECT_NE(batch.find("\r\ncal\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("MAIN /S1/1500/1/11"), std::string::npos) << batch;
+  EXPECT_TRUE(host_exists("KV/00000000.SUB")) << "the level file carries the sub-menu";
+}
+
+TEST_F(ShellRunTest, TheStartAfterTheRunShowsTheSameSubMenuAndOption) {
+  ASSERT_TRUE(run_shell({key_of('a'), key_of('b')}).ended);
+  reset_shell();
+  kv::reset_program_records();
+  const ShellRun back = run_shell({}, {"/S1/1500/1/11"});
+  ASSERT_TRUE(back.waiting);
+  EXPECT_EQ(kv::menu_depth(), 1);
+  const int title = row_of("T O O L S");
+  ASSERT_GE(title, 0) << screen();
+  // Centred as before: the padding of the level file's title is not shown.
+  EXPECT_EQ(row(title).find("T O O L S"), 36u) << row(title);
+  EXPECT_TRUE(highlighted("Calendar"));
+  EXPECT_FALSE(highlighted("Disk Space"));
+  EXPECT_FALSE(host_exists("KV/00000000.SUB")) << "read back and deleted";
+}
+
+TEST_F(ShellRunTest, AnApplicationAtTheMainMenuOnlyBeeps) {
+  const ShellRun run = run_shell({key_of('e')});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_GE(tones(), 1);
+  EXPECT_EQ(kv::menu_depth(), 0);
+}
+
+TEST_F(ShellRunTest, ASubMenuWithOneProgramRunsItAtOnceWithoutBeingShown) {
+  const ShellRun run = run_shell({key_of('b')});
+  ASSERT_TRUE(run.ended);
+  EXPECT_NE(main_batch().find("\r\ntop\r\n"), std::string::npos) << main_batch();
+  EXPECT_LT(row_of("S I N G L E"), 0) << "never drawn";
+  EXPECT_LT(row_of("Only One"), 0);
+}
+
+TEST_F(ShellRunTest, AfterARunAtOnceTheSubMenuIsShownWithItsOptionHighlighted) {
+  ASSERT_TRUE(run_shell({key_of('b')}).ended);
+  reset_shell();
+  kv::reset_program_records();
+  const ShellRun back = run_shell({}, {"/S1/3000/0/10"});
+  ASSERT_TRUE(back.waiting);
+  EXPECT_GE(row_of("S I N G L E"), 0) << screen();
+  EXPECT_TRUE(highlighted("Only One"));
+}
+
+TEST_F(ShellRunTest, AnEmptySubMenuBeepsAndIsLeft) {
+  const ShellRun run = run_shell({key_of('c')});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(tones(), 1);
+  EXPECT_TRUE(highlighted("Empty")) << "back on the option that opened it";
+}
+
+TEST_F(ShellRunTest, ASubMenuThatCannotBeReadBeepsAndIsLeft) {
+  const ShellRun run = run_shell({key_of('d')});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(tones(), 1);
+}
+
+TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
+  ASSERT_TRUE(run_shell({kv::KEY_END}).waiting);
+  EXPECT_TRUE(highlighted("Editor At Main"));
+  EXPECT_FALSE(highlighted("Tools"));
+  reset_shell();
+  ASSERT_TRUE(run_shell({kv::KEY_END, kv::KEY_HOME}).waiting);
+  EXPECT_TRUE(highlighted("Tools"));
+}
+
+TEST_F(ShellRunTest, AfterTheHelpTheHighlightIsWhereItWas) {
+  // No help file here: the box that says so is closed with Enter.
+  const ShellRun run = run_shell({kv::KEY_DOWN, kv::KEY_DOWN, kv::KEY_F1, kv::KEY_ENTER});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(highlighted("Empty")) << screen();
+  EXPECT_FALSE(highlighted("Tools"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << "the legend is back: " << row(22);
+}
+
+// ---- Usage tracking ----------------------------------------------------------
+
+class UsageTrackingRun : public ShellRunTest {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    config_record.log_on_flags |= kv::LOG_ON_USAGE_TRACKING;
+    write_config();
+  }
+  kv::UsageRecord record(uint32_t n) {
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    EXPECT_EQ(kv::open_usage_log(handle, "USAGE", false), kv::USAGE_LOG_OPEN);
+    EXPECT_EQ(kv::read_usage_record(handle, n), static_cast<int>(kv::USAGE_RECORD_SIZE));
+    kv::close_handle(handle);
+    return kv::usage_log_state().current_record;
+  }
+  void restart(const std::vector<std::string>& arguments) {
+    reset_shell();
+    kv::reset_program_records();
+    ASSERT_TRUE(run_shell({}, arguments).waiting);
+  }
+};
+
+TEST_F(UsageTrackingRun, TheNextStartEndsTheRecordOfTheRunWithItsElapsedTime) {
+  ASSERT_TRUE(run_shell({key_of('a'), key_of('b')}).ended);
+  EXPECT_EQ(record(1).elapsed_seconds, 0u) << "open while the application runs";
+  clock->advance_us(95'000LL * 1000);
+  restart({"/S1/1500/1/11"});
+  EXPECT_EQ(record(1).elapsed_seconds, 95u);
+}
+
+TEST_F(UsageTrackingRun, ARecordEndedOnceIsNotLengthenedByALaterStart) {
+  ASSERT_TRUE(run_shell({key_of('a'), key_of('b')}).ended);
+  clock->advance_us(30'000LL * 1000);
+  restart({"/S1/1500/1/11"});
+  clock->advance_us(600'000LL * 1000);
+  // A hand-over back from maintenance starts the shell with the same user
+  // record, whose record number is still that of the run.
+  restart({});
+  EXPECT_EQ(record(1).elapsed_seconds, 30u);
+}
+
+TEST_F(UsageTrackingRun, AnInvalidLogTurnsTrackingOffInMenuCnf) {
+  drive_c.write("KV/USAGE.LOG", "this is not a usage log at all, not a single record of one");
+  // The box comes after the error beep, which drops what was typed ahead.
+  const ShellRun run = run_shell({kv::KEY_ENTER}, {}, 2'000'000);
+  ASSERT_TRUE(run.waiting);
+  kv::ConfigRecord stored;
+  ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", stored, 0), kv::CONFIG_OK);
+  EXPECT_EQ(stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0);
+  EXPECT_EQ(drive_c.read("KV/USAGE.LOG"), "this is not a usage log at all, not a single record of one");
+}
+
+// ---- The log-off ----------------------------------------------------------------
+
+namespace logoff {
+
+int log_on_screens = 0;
+int count_log_on(kv::UserRecord&) { return ++log_on_screens, 1; }
+
+// Posts the automatic log-off once the typed keys have run out, then
+// stops the run at the next wait.
+bool posted = false;
+pc::Machine* machine_of_test = nullptr;
+pc::HeadlessConsole* console_of_test = nullptr;
+struct Stopped {};
+void time_out_when_idle(kv::InputEvent& event) {
+  if (event.ready != 0 || console_of_test->pending() != 0 || machine_of_test->keys_waiting() != 0) return;
+  if (posted) throw Stopped{};
+  posted = true;
+  event.code = kv::KEY_IDLE_TIMEOUT;
+  event.ready = 1;
+}
+
+}  // namespace logoff
+
+class LogOffRun : public ShellRunTest {
+ protected:
+  kv::MenuLoop loop;
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    config_record.function_key_flags |= kv::FKEY_F5_SHOWN | kv::FKEY_F5_ACTIVE;
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME;
+    logoff::log_on_screens = 0;
+    logoff::posted = false;
+    logoff::machine_of_test = machine;
+    logoff::console_of_test = console;
+  }
+};
+
+TEST_F(LogOffRun, F5WithALogOffCommandWritesTheLogOffBatchAndEnds) {
+  kv::set_text(config_record.log_off_command, "echo bye");
+  write_config();
+  const ShellRun run = run_shell({kv::KEY_F5});
+  ASSERT_TRUE(run.ended) << screen();
+  EXPECT_EQ(run.code, 0);
+  const std::string batch = main_batch();
+  EXPECT_NE(batch.find("SET KV=\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("echo bye"), std::string::npos) << batch;
+  EXPECT_EQ(batch.find("MAIN /"), std::string::npos) << "no restart line: " << batch;
+}
+
+TEST_F(LogOffRun, F5WithoutALogOffCommandShowsTheLogOnAgainAtTheMainMenu) {
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  const ShellRun run = run_shell({kv::KEY_F5});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_EQ(logoff::log_on_screens, 2) << "at the start and after F5";
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_TRUE(highlighted("Tools"));
+}
+
+TEST_F(LogOffRun, TheAutomaticLogOffAtASubMenuLogsOffAndGoesToTheMainMenu) {
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  for (uint16_t k : {key_of('a')}) console->key(k, clock->now().monotonic_us + 100'000);
+  std::string program = "C:\\KV\\KVSHELL.EXE", marker = "\xFF";
+  char* argv[] = {program.data(), marker.data(), nullptr};
+  bool stopped = false;
+  try {
+    kv::start_shell(2, argv, loop);
+    kv::menu_loop_hooks().check_idle_timers = logoff::time_out_when_idle;
+    for (;;) kv::run_menu_pass(loop);
+  } catch (const logoff::Stopped&) {
+    stopped = true;
+  }
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(logoff::posted);
+  EXPECT_EQ(logoff::log_on_screens, 2);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
+}
+
+}  // namespace
