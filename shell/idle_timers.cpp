@@ -135,10 +135,12 @@ int check_idle_timers(InputEvent& event) {
 }
 
 void install_idle_hook() {
-  input_state().idle_hook = [](InputEvent& event) {
-    check_idle_timers(event);
-    if (g_follower) g_follower(event);
-  };
+  input_state().idle_hook = shell_idle_hook;
+}
+
+void shell_idle_hook(InputEvent& event) {
+  check_idle_timers(event);
+  if (g_follower) g_follower(event);
 }
 
 void set_idle_follower(std::function<void(InputEvent&)> follower) { g_follower = std::move(follower); }

@@ -52,7 +52,9 @@ void reset_idle_state();
 // The idle hook: looks at the event of the current wait and the time.
 // Returns the event's ready byte (1 when the wait is to end with its code).
 int check_idle_timers(InputEvent& event);
-// Makes check_idle_timers the idle hook of the input poll.
+// check_idle_timers and then the follower (below): the shell's idle hook.
+void shell_idle_hook(InputEvent& event);
+// Makes shell_idle_hook the idle hook of the input poll.
 void install_idle_hook();
 // Something to run after the shell's idle work on every poll; none by
 // default (tests end a wait whose script has run out with it).

@@ -9,6 +9,8 @@
 #include "common/valid_names_file.h"
 #include "shell/cursor_shape.h"
 #include "shell/idle_timers.h"
+#include "shell/logo.h"
+#include "shell/menu_loop_hooks.h"
 #include "shell/screen_blanking.h"
 #include "toolkit/frames.h"
 #include "toolkit/input_event.h"
@@ -30,7 +32,18 @@ namespace kv {
 
 namespace {
 
-LogoHooks g_logo_hooks;
+// The logo display the log-on screen uses, unless a test puts another one.
+LogoHooks default_logo_hooks() {
+  LogoHooks hooks;
+  hooks.show_logo = [](uint8_t adapter, uint8_t second_adapter, std::string& name, int& state,
+                       int& second_state, std::string_view directory) {
+    show_logo(adapter, second_adapter, name, state, second_state, directory);
+  };
+  hooks.restore_text_display = [](int state, int second_state) { restore_text_display(state, second_state); };
+  return hooks;
+}
+
+LogoHooks g_logo_hooks = default_logo_hooks();
 
 // The "/D" value of a batch loop in which a log-on screen has been shown.
 constexpr uint16_t D_VALUE_LOGGED_ON = 4;
@@ -163,7 +176,7 @@ void reinitialise_screen() {
 
 LogoHooks& logo_hooks() { return g_logo_hooks; }
 
-void reset_logo_hooks() { g_logo_hooks = LogoHooks{}; }
+void reset_logo_hooks() { g_logo_hooks = default_logo_hooks(); }
 
 int log_on(UserRecord& user) {
   const uint16_t flags = config().log_on_flags;
@@ -194,7 +207,7 @@ int show_logo_and_log_on(UserRecord& user) {
   int cursor_start = 0, cursor_end = 0;
   get_cursor_shape(cursor_start, cursor_end);
   cfg.idle_timers_active = 0;
-  install_idle_hook();
+  input_state().idle_hook = [](InputEvent& event) { call_check_idle_timers(event); };
   if (mouse_in_use()) {
     int x = 0, y = 0, left = 0, right = 0;
     get_mouse_state(x, y, left, right);

@@ -87,10 +87,10 @@ int show_invalid_entry(std::string& field, uint16_t event_code, std::string_view
 // the password box, 27 Esc, KEY_IDLE_TIMEOUT.
 int ask_password(std::string_view stored, std::string_view item, int length);
 
-// The logo display the log-on screen calls. It fills the display codes of
-// the main and the second display: -3 nothing done, -2 no usable logo, -1
-// the text logo, 0 and up a picture of that display type. Until a logo
-// display is installed none is shown and the log-on goes on at once.
+// The logo display the log-on screen calls (show_logo and
+// restore_text_display unless a test puts others). It fills the display
+// codes of the main and the second display: -3 nothing done, -2 no usable
+// logo, -1 the text logo, 0 and up a picture of that display type.
 struct LogoHooks {
   std::function<void(uint8_t adapter, uint8_t second_adapter, std::string& name, int& state,
                      int& second_state, std::string_view directory)>

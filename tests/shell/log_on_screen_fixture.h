@@ -22,6 +22,7 @@
 #include "platform/headless_console.h"
 #include "shell/idle_timers.h"
 #include "shell/log_on.h"
+#include "shell/menu_loop_hooks.h"
 #include "shell/status_lines.h"
 #include "support/machine_fixture.h"
 #include "toolkit/form_context.h"
@@ -87,6 +88,7 @@ class LogOnScreenTest : public MachineTest {
     kv::config().display_flags = kv::DISPLAY_ERROR_BEEP;
     kv::init_display();
     kv::install_idle_hook();
+    kv::menu_loop_hooks().check_idle_timers = kv::shell_idle_hook;
     kv::set_idle_follower([this](kv::InputEvent& e) { follow(e); });
   }
   void TearDown() override { reset_all(); }
@@ -99,6 +101,7 @@ class LogOnScreenTest : public MachineTest {
     kv::reset_frame_state();
     kv::reset_status_line_state();
     kv::reset_idle_state();
+    kv::reset_menu_loop_hooks();
     kv::reset_logo_hooks();
     kv::reset_usage_log_state();
     kv::reset_common_state();

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/components.h"
 #include "shell/idle_timers.h"
+#include "shell/screen_blanking.h"
 #include "log_on_screen_fixture.h"
 #include "support/screen_assert.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -431,6 +433,24 @@ TEST_F(LogoScreenTest, WhereTheBarHasTheBackgroundsColourTheEntryIsInTheSelectio
   EXPECT_EQ(show(), STILL_WAITING);
   EXPECT_TRUE(kvtest::span_attribute(*machine, 35, 13, 10,
                                      kvtest::log_on_colour::SELECTION + 16 * kvtest::log_on_colour::BACKGROUND));
+}
+
+TEST_F(LogoScreenTest, ATextLogoIsShownUntilAKeyAndThenTheLogOnFollows) {
+  drive_c.write("DATA/LOGO.TXT", "Welcome To The Test Logo\r\nSecond Line\r\n");
+  kv::component_flags().first = kv::COMPONENT_LOGO;
+  kv::config().display_flags |= kv::DISPLAY_LOGO;
+  bool logo_seen = false;
+  on_idle = [&](kv::InputEvent&) {
+    if (row_text(0).find("Welcome To The Test Logo") != std::string::npos &&
+        row_text(1).find("Second Line") != std::string::npos)
+      logo_seen = true;
+  };
+  keys({'x'});  // over the logo: it does not reach the log-on
+  type_line("smith");
+  EXPECT_EQ(show(), 1);
+  EXPECT_TRUE(logo_seen);
+  EXPECT_EQ(user_name(), "smith");
+  EXPECT_EQ(kv::idle_state().logo_display_code, kv::LOGO_TEXT_MODE);
 }
 
 }  // namespace

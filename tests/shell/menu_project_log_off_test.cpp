@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "log_on_screen_fixture.h"
+#include "shell/idle_timers.h"
 #include "shell/launch_batch.h"
 #include "shell/menu_loop.h"
 #include "shell/menu_loop_hooks.h"
@@ -22,6 +23,7 @@ class MenuProjectKey : public kvtest::LogOnScreenTest {
   void SetUp() override {
     LogOnScreenTest::SetUp();
     reset_shell();
+    kv::menu_loop_hooks().check_idle_timers = kv::shell_idle_hook;
     kv::ConfigRecord& cfg = kv::config();
     cfg.function_key_flags = kv::FKEY_F4_SHOWN | kv::FKEY_F4_ACTIVE;
     cfg.log_on_flags = kv::LOG_ON_PROJECT_ID;
