@@ -173,8 +173,12 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
   }
 
   call_clear_message_rows();
-  if ((line->option_word & OPTION_CHANGE_PROJECT) != 0 && call_project_id_dialog(user, PROJECT_ITEM) == 0) {
-    return SELECTION_REFUSED;
+  if ((line->option_word & OPTION_CHANGE_PROJECT) != 0) {
+    // The automatic log-off at the project dialog signs the user off; it
+    // never lets the application run.
+    const int project = call_project_id_dialog(user, PROJECT_ITEM);
+    if (project == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
+    if (project != 1) return SELECTION_REFUSED;
   }
 
   const int written = write_launch_batch(user, line, menu_path, LAUNCH_BATCH);

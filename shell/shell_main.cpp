@@ -11,6 +11,7 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "platform/dos.h"
+#include "shell/log_on_hooks.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
@@ -83,6 +84,7 @@ void end_open_usage_record(uint32_t number) {
 }
 
 void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
+  install_log_on_hooks();
   install_critical_error_handler();
   MenuScreen& screen = menu_screen();
   set_menu_depth(0);

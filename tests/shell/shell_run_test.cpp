@@ -273,6 +273,7 @@ class LogOffRun : public ShellRunTest {
 TEST_F(LogOffRun, F5WithALogOffCommandWritesTheLogOffBatchAndEnds) {
   kv::set_text(config_record.log_off_command, "echo bye");
   write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
   const ShellRun run = run_shell({kv::KEY_F5});
   ASSERT_TRUE(run.ended) << screen();
   EXPECT_EQ(run.code, 0);
