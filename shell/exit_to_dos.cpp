@@ -19,6 +19,7 @@
 #include "toolkit/message_box.h"
 #include "usagelog/event_log.h"
 #include "usagelog/usage_records.h"
+#include "shell/shell_strings.h"
 
 namespace kv {
 
@@ -29,11 +30,6 @@ constexpr int EXIT_PASSWORD_LENGTH = 16;
 // The most of EXIT2DOS.TXT's first line that is read.
 constexpr size_t EXIT_MESSAGE_LINE_LIMIT = 19;
 
-std::string trim_both(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 bool usage_tracking() { return (config().log_on_flags & LOG_ON_USAGE_TRACKING) != 0; }
 
@@ -49,7 +45,7 @@ std::optional<std::string> exit_start_message() {
   crt::fclose(file);
   if (!read) return std::nullopt;
   if (const size_t end = line.find('\n'); end != std::string::npos) line.resize(end);
-  std::string name = trim_both(line);
+  std::string name = trim_blanks(line);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (const size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
   if (name.size() > 8) name.resize(8);
@@ -68,7 +64,7 @@ int exit_to_dos(UserRecord& user, InputEvent&, std::span<MenuPathEntry>, int& re
     return 0;
   }
   call_clear_message_rows();
-  const std::string password = trim_both(text_of(config().exit_password));
+  const std::string password = trim_blanks(text_of(config().exit_password));
   const int answer = call_ask_password(password, EXIT_ITEM, EXIT_PASSWORD_LENGTH);
   if (answer == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
   if (answer != 0) {

@@ -24,6 +24,8 @@
 #include "toolkit/lowlevel/program_records.h"
 #include "usagelog/event_log.h"
 #include "usagelog/usage_records.h"
+#include "toolkit/lowlevel/string_routines.h"
+#include "shell/shell_strings.h"
 
 namespace kv {
 
@@ -31,31 +33,13 @@ namespace {
 
 LaunchState state;
 
-std::string trim_both(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
-std::string trim_end(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool contains_ignoring_case(std::string_view text, std::string_view pattern) {
   if (pattern.size() > text.size()) return false;
   for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-    if (same_ignoring_case(text.substr(i, pattern.size()), pattern)) return true;
+    if (same_text_ignoring_case(text.substr(i, pattern.size()), pattern)) return true;
   }
   return false;
 }
@@ -84,12 +68,12 @@ int put_option_lines(const MenuLine& line, BatchBody& body, uint16_t& flags, con
                                                     std::toupper(static_cast<unsigned char>(main_batch[0])))) {
     body.push_back(std::string(1, line.drive) + ":");
   }
-  const std::string directory = trim_both(text_of(line.directory));
+  const std::string directory = trim_blanks(text_of(line.directory));
   if (!directory.empty()) body.push_back(cd_line(directory));
 
   if ((line.option_word & OPTION_CUSTOM_APP) != 0) return write_custom_batch_lines(line, body, flags, user);
 
-  std::string command = trim_both(text_of(line.command).substr(0, COMMAND_LENGTH));
+  std::string command = trim_blanks(text_of(line.command).substr(0, COMMAND_LENGTH));
   if (substitute_batch_words(command, flags, line.option_word, user) != 0) return BATCH_UNSAFE_NAME;
   if (!command.empty()) {
     if ((flags & BATCH_PAUSE) == 0) mark_pause_commands(command, flags);
@@ -135,7 +119,7 @@ int write_exit_batch() {
   const bool kv_mark = kv_mark_due();
   BatchBody body;
   if (kv_mark) body.push_back("SET KV=1");
-  const std::string command = trim_both(text_of(config().exit_command));
+  const std::string command = trim_blanks(text_of(config().exit_command));
   if (!command.empty()) body.push_back(command);
   if (!write_main_batch(body)) return BATCH_NOT_CREATED;
   if (kv_mark) state.kv_mark_written = true;
@@ -149,7 +133,7 @@ int write_log_off_batch(UserRecord& user) {
   const std::string& shell_directory = program_path(PATH_SHELL_DIRECTORY);
   if (shell_directory.size() >= 2) body.push_back(shell_directory.substr(0, 2));
   body.push_back(cd_line(shell_directory.size() > 2 ? std::string_view(shell_directory).substr(2) : ""));
-  const std::string command = trim_both(text_of(config().log_off_command));
+  const std::string command = trim_blanks(text_of(config().log_off_command));
   body.push_back(command.empty() ? "LOGOFF" : command);
   if (!write_main_batch(body)) return BATCH_NOT_CREATED;
   shutdown_screen(user, mouse_in_use());
@@ -169,11 +153,11 @@ bool kv_mark_due() {
   return !kv || std::atoi(kv->c_str()) == 0;
 }
 
-std::string batch_user_text(const UserRecord& user) { return trim_end(text_of(user.user_name)); }
+std::string batch_user_text(const UserRecord& user) { return trim_trailing_blanks(text_of(user.user_name)); }
 
 std::string batch_project_text(const UserRecord& user) {
-  const std::string project = trim_both(text_of(user.project_id));
-  if (project.empty() || same_ignoring_case(project, NO_NAME) || same_ignoring_case(project, DENIED_NAME)) {
+  const std::string project = trim_blanks(text_of(user.project_id));
+  if (project.empty() || same_text_ignoring_case(project, NO_NAME) || same_text_ignoring_case(project, DENIED_NAME)) {
     return std::string(NO_NAME);
   }
   return project;
@@ -218,7 +202,7 @@ void mark_pause_commands(std::string_view line, uint16_t& batch_flags) {
   std::string first_word, program_word;
   if (classify_command(line, first_word, program_word) != COMMAND_PROGRAM) return;
   for (std::string_view command : kOutputOnly) {
-    if (same_ignoring_case(first_word, command)) {
+    if (same_text_ignoring_case(first_word, command)) {
       batch_flags |= BATCH_PAUSE;
       return;
     }

@@ -195,7 +195,7 @@ int show_text_file(std::string_view path, int row, int foreground, int backgroun
     do {
       if (row > LAST_ROW) return;
       std::string piece = line.substr(at, ROW_WIDTH);
-      filter_string(piece, piece, FILTER_TRIM_END);
+      filter_string(piece, piece, STRING_TRIM_END);
       put_string(0, row, foreground, background, piece);
       ++row;
       at += ROW_WIDTH;

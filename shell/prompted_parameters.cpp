@@ -9,16 +9,12 @@
 #include "toolkit/key_filter.h"
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/message_box.h"
+#include "shell/shell_strings.h"
 
 namespace kv {
 
 namespace {
 
-std::string trim_both(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -109,13 +105,13 @@ int parse_prompt_marker(std::string& line, PromptMarker& marker) {
   marker.prompt = close_quote == std::string::npos ? line.substr(open_quote + 1)
                                                    : line.substr(open_quote + 1, close_quote - open_quote - 1);
   const std::vector<std::string> fields = comma_fields(std::string_view(line).substr(percent, open_quote - percent));
-  marker.name = trim_both(fields[0]);
+  marker.name = trim_blanks(fields[0]);
   if (fields.size() > 1) {
-    const std::string type = trim_both(fields[1]);
+    const std::string type = trim_blanks(fields[1]);
     if (!type.empty()) marker.type = upper(type[0]);
   }
   if (fields.size() > 2) {
-    const std::string third = trim_both(fields[2]);
+    const std::string third = trim_blanks(fields[2]);
     if (marker.type == 'D') {
       if (!third.empty()) marker.drive = upper(third[0]);
     } else {

@@ -21,6 +21,7 @@
 #include "toolkit/message_box.h"
 #include "usagelog/event_log.h"
 #include "usagelog/usage_records.h"
+#include "shell/shell_strings.h"
 
 namespace kv {
 
@@ -30,16 +31,7 @@ constexpr std::string_view INVALID_ACTIVITY = "Invalid";
 constexpr std::string_view PROJECT_ITEM = "Project Id";
 constexpr int OPTION_PASSWORD_LENGTH = 16;
 
-std::string trim_both(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
-std::string trim_end(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 std::string upper_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -65,15 +57,15 @@ void begin_record(UserRecord& user, std::string_view command, std::string_view a
 std::string usage_command_word(std::string_view command) {
   const std::string upper = upper_case(std::string(command));
   const size_t batch = upper.find("BATCH");
-  if (batch == std::string::npos) return trim_both(command);
-  return trim_both(command.substr(batch + 5));
+  if (batch == std::string::npos) return trim_blanks(command);
+  return trim_blanks(command.substr(batch + 5));
 }
 
 [[noreturn]] void launch(UserRecord& user, Form& form, const MenuLine& line, const std::string& title) {
   user.activity = {};
   set_text(user.activity, title);
   if (user.meter_present == 0 && usage_tracking()) {
-    begin_record(user, usage_command_word(trim_both(text_of(line.command).substr(0, COMMAND_LENGTH))), title);
+    begin_record(user, usage_command_word(trim_blanks(text_of(line.command).substr(0, COMMAND_LENGTH))), title);
   }
   free_form(form);
   shutdown_screen(user, mouse_in_use());
@@ -112,13 +104,13 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
   }
 
   const MenuLine* line = options.line(event.current_item);
-  const std::string description = line != nullptr ? trim_both(text_of(line->description)) : std::string();
+  const std::string description = line != nullptr ? trim_blanks(text_of(line->description)) : std::string();
   if (description.empty()) {
     error_beep(1, 1);
     return SELECTION_REDISPLAY;
   }
 
-  const std::string password = trim_end(text_of(line->password).substr(0, OPTION_PASSWORD_LENGTH));
+  const std::string password = trim_trailing_blanks(text_of(line->password).substr(0, OPTION_PASSWORD_LENGTH));
   if (!password.empty()) {
     call_clear_message_rows();
     const int answer = call_ask_password(password, description, OPTION_PASSWORD_LENGTH);
@@ -155,14 +147,14 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
     return SELECTION_NOTHING;
   }
 
-  const std::string command = trim_both(text_of(line->command).substr(0, COMMAND_LENGTH));
+  const std::string command = trim_blanks(text_of(line->command).substr(0, COMMAND_LENGTH));
   if (command.empty() && (line->option_word & OPTION_CUSTOM_APP) == 0) {
     error_beep(1, 1);
     cycle.last_item = level.selection;
     return SELECTION_REDISPLAY;
   }
 
-  const std::string title = trim_both(text_of(line->description).substr(0, TITLE_LENGTH));
+  const std::string title = trim_blanks(text_of(line->description).substr(0, TITLE_LENGTH));
   const int item = event.current_item;
   if (option_count > 1) draw_form_item(form, item, 0, 0);
 
@@ -205,7 +197,7 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
 int check_maintenance_password(UserRecord& user, InputEvent& event, std::string_view activity,
                                std::string_view stored, int row_switch) {
   if (row_switch >= 0) call_clear_message_rows();
-  const std::string password = trim_end(std::string(stored));
+  const std::string password = trim_trailing_blanks(std::string(stored));
   const int answer = call_ask_password(password, activity, OPTION_PASSWORD_LENGTH);
   switch (answer) {
     case 0:

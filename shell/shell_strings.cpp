@@ -44,4 +44,15 @@ int find_text_position(std::string_view pattern, std::string_view text) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+std::string trim_blanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string trim_trailing_blanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 }  // namespace kv

@@ -23,4 +23,10 @@ int delete_leading_chars(int count, std::string& text);
 // found.
 int find_text_position(std::string_view pattern, std::string_view text);
 
+// The text without its leading and trailing blanks.
+std::string trim_blanks(std::string_view text);
+
+// The text without its trailing blanks.
+std::string trim_trailing_blanks(std::string text);
+
 }  // namespace kv

@@ -55,7 +55,7 @@ std::string signed_on_text(const std::array<char, 10>& field) {
     if (c == '\0') break;
     text += c;
   }
-  filter_string(text, text, FILTER_TRIM_END);
+  filter_string(text, text, STRING_TRIM_END);
   return text.empty() ? "None" : text;
 }
 
@@ -251,7 +251,7 @@ uint16_t show_hardware_information(HardwareRecord& record) {
   if (parse_bios_date(date, year, month, day) == 0) {
     std::string shown;
     format_date(shown, year, month, day, DATE_MONTH_D_YYYY);
-    filter_string(shown, shown, FILTER_TRIM_START | FILTER_TRIM_END);
+    filter_string(shown, shown, STRING_TRIM_START | STRING_TRIM_END);
     put_string(5, row, label, bg, "BIOS Date:");
     put_string(16, row, value, bg, shown);
     ++row;

@@ -121,7 +121,7 @@ FormLoop::Step FormLoop::edit_text_or_date() {
   const int limit = date ? DATE_TEXT_LENGTH : std::min(item.max_length, MAX_FIELD_LENGTH);
   std::string work = item.data.get().substr(0, static_cast<size_t>(std::max(limit, 0)));
   if (work != " ") {
-    filter_string(work, work, FILTER_TRIM_END);
+    filter_string(work, work, STRING_TRIM_END);
     item.data.set(work);
   }
   int r = 0;
@@ -140,7 +140,7 @@ FormLoop::Step FormLoop::edit_text_or_date() {
     r = e_.code;
   }
   e_.ready = 0;
-  filter_string(work, work, FILTER_TRIM_END);
+  filter_string(work, work, STRING_TRIM_END);
   bool changed = false;
   if (work != item.data.get()) {
     item.data.set(work);

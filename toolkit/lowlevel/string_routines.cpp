@@ -67,25 +67,25 @@ int format_int(std::string& out, int value, int width) {
 
 void filter_string(std::string& destination, std::string_view source, int flags) {
   std::string text(source);  // a copy first: source may view destination
-  if (flags & FILTER_REMOVE_SPACES) keep_only(text, [](char c) { return c != ' '; });
-  if (flags & FILTER_LETTERS) keep_only(text, [](char c) { return c == ' ' || is_ascii_letter(c); });
-  if (flags & FILTER_DIGITS) keep_only(text, [](char c) { return c == ' ' || is_ascii_digit(c); });
-  if (flags & FILTER_TRIM_START) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  if (flags & FILTER_TRIM_END) {
+  if (flags & STRING_REMOVE_SPACES) keep_only(text, [](char c) { return c != ' '; });
+  if (flags & STRING_LETTERS) keep_only(text, [](char c) { return c == ' ' || is_ascii_letter(c); });
+  if (flags & STRING_DIGITS) keep_only(text, [](char c) { return c == ' ' || is_ascii_digit(c); });
+  if (flags & STRING_TRIM_START) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  if (flags & STRING_TRIM_END) {
     size_t last = text.find_last_not_of(' ');
     text.erase(last == std::string::npos ? 0 : last + 1);
   }
-  if (flags & FILTER_SINGLE_SPACES) {
+  if (flags & STRING_SINGLE_SPACES) {
     text.erase(std::unique(text.begin(), text.end(),
                            [](char a, char b) { return a == ' ' && b == ' '; }),
                text.end());
   }
-  if (flags & FILTER_UPPER_CASE) {
+  if (flags & STRING_UPPER_CASE) {
     for (char& c : text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
   }
-  if (flags & FILTER_LOWER_CASE) {
+  if (flags & STRING_LOWER_CASE) {
     for (char& c : text) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

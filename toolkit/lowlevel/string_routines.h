@@ -42,16 +42,18 @@ void fill_string(std::string& text, char ch, int n);
 // characters: its length; else 0 with `out` untouched.
 int format_int(std::string& out, int value, int width);
 
-// The passes of filter_string, applied in this order (one per set bit).
+// The passes of filter_string, applied in this order (one per set bit);
+// named apart from the key filter's FILTER_* flags, so both headers can be
+// included together.
 enum FilterFlags : int {
-  FILTER_REMOVE_SPACES = 0x01,    // remove every space
-  FILTER_LETTERS = 0x02,          // keep only A-Z, a-z and spaces
-  FILTER_DIGITS = 0x04,           // keep only 0-9 and spaces
-  FILTER_TRIM_START = 0x08,       // remove leading spaces
-  FILTER_TRIM_END = 0x10,         // remove trailing spaces
-  FILTER_SINGLE_SPACES = 0x20,    // every run of spaces becomes one space
-  FILTER_UPPER_CASE = 0x40,       // a-z to upper case
-  FILTER_LOWER_CASE = 0x80,       // A-Z to lower case
+  STRING_REMOVE_SPACES = 0x01,    // remove every space
+  STRING_LETTERS = 0x02,          // keep only A-Z, a-z and spaces
+  STRING_DIGITS = 0x04,           // keep only 0-9 and spaces
+  STRING_TRIM_START = 0x08,       // remove leading spaces
+  STRING_TRIM_END = 0x10,         // remove trailing spaces
+  STRING_SINGLE_SPACES = 0x20,    // every run of spaces becomes one space
+  STRING_UPPER_CASE = 0x40,       // a-z to upper case
+  STRING_LOWER_CASE = 0x80,       // A-Z to lower case
 };
 
 // Copies `source` into `destination` (which may be the same string) and
