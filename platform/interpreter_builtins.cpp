@@ -106,7 +106,7 @@ void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
     }
     std::string directory;
     if (letter < 'A' || letter > 'Z' || dos::current_directory(drive, directory) != dos::kOk) {
-      message("Invalid drive specification");
+      message("Invalid drive");
       last_code_ = 1;
       return;
     }
@@ -130,7 +130,7 @@ void CommandInterpreter::drive_command(std::string_view word) {
                                                  dos::kOk;
   if (usable && dos::is_diskette_drive(letter)) usable = dos::free_space(static_cast<uint8_t>(drive + 1), space) == dos::kOk;
   if (!usable) {
-    message("Invalid drive specification");
+    message("Invalid drive");
     last_code_ = 1;
     return;
   }

@@ -23,19 +23,19 @@ class SysinfoEndToEnd : public ::testing::Test {
     if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed (make deps installs it)";
     dir.mkdir("drive");
     // A 64 x 40 picture of 256 colours: four bands of red, green, blue and white.
-    kvtest::PcxSpec spec;
-    spec.width = 64;
-    spec.height = 40;
-    spec.horizontal_resolution = 320;
-    spec.vertical_resolution = 200;
+    kvtest::PcxDrawing drawing;
+    drawing.width = 64;
+    drawing.height = 40;
+    drawing.horizontal_resolution = 320;
+    drawing.vertical_resolution = 200;
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 64; ++x) spec.pixels.push_back(static_cast<uint32_t>(1 + x / 16));
+      for (int x = 0; x < 64; ++x) drawing.pixels.push_back(static_cast<uint32_t>(1 + x / 16));
     std::array<uint8_t, 768> palette{};
     const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 3; ++j) palette[static_cast<size_t>((i + 1) * 3 + j)] = colours[i][j];
-    spec.end_palette = palette;
-    dir.write("drive/KV_LOGO.PCX", kvtest::write_pcx(spec));
+    drawing.end_palette = palette;
+    dir.write("drive/KV_LOGO.PCX", kvtest::write_pcx(drawing));
   }
   std::string command() const {
     return "KV_DRIVES=C=" + shell_quoted(dir / "drive") + " KV_MOUSE=off COLORTERM=truecolor " +

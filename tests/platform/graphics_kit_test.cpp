@@ -12,26 +12,26 @@
 
 namespace {
 
-using kvtest::PcxSpec;
+using kvtest::PcxDrawing;
 
 class GraphicsKitTest : public kvtest::MachineTest {
  protected:
   // A 4 x 2 picture of 16 colours, fields of a 320 x 200 screen.
   std::string write_logo(const char* name, int version = 5) {
-    PcxSpec spec;
-    spec.bits_per_pixel = 1;
-    spec.planes = 4;
-    spec.width = 4;
-    spec.height = 2;
-    spec.version = version;
-    spec.pixels = {0, 1, 2, 3, 12, 13, 14, 15};
-    spec.horizontal_resolution = 320;
-    spec.vertical_resolution = 200;
+    PcxDrawing drawing;
+    drawing.bits_per_pixel = 1;
+    drawing.planes = 4;
+    drawing.width = 4;
+    drawing.height = 2;
+    drawing.version = version;
+    drawing.pixels = {0, 1, 2, 3, 12, 13, 14, 15};
+    drawing.horizontal_resolution = 320;
+    drawing.vertical_resolution = 200;
     for (int i = 0; i < 16; ++i) {
-      spec.header_palette[static_cast<size_t>(i * 3)] = static_cast<uint8_t>(i * 16);
-      spec.header_palette[static_cast<size_t>(i * 3 + 2)] = 1;
+      drawing.header_palette[static_cast<size_t>(i * 3)] = static_cast<uint8_t>(i * 16);
+      drawing.header_palette[static_cast<size_t>(i * 3 + 2)] = 1;
     }
-    std::string file = kvtest::write_pcx(spec);
+    std::string file = kvtest::write_pcx(drawing);
     drive_c.write(name, file);
     return file;
   }

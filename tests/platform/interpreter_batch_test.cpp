@@ -225,8 +225,8 @@ TEST_F(InterpreterTest, DriveChangesAndCdWorkOnEveryDrive) {
       {"CD C:\\", "", "D:\\DATA>"},
       {"c:", "", "C:\\>"},
       {"CD \\NOPE", "Invalid directory\n", "C:\\>"},
-      {"Q:", "Invalid drive specification\n", "C:\\>"},
-      {"CD Q:", "Invalid drive specification\n", "C:\\>"},
+      {"Q:", "Invalid drive\n", "C:\\>"},
+      {"CD Q:", "Invalid drive\n", "C:\\>"},
       {"D:", "", "D:\\DATA>"},
   };
   for (const Step& step : steps) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using kvtest::PcxSpec;
+using kvtest::PcxDrawing;
 using kvtest::write_pcx;
 
 std::span<const uint8_t> bytes_of(const std::string& s) {
@@ -46,35 +46,35 @@ TEST_P(PcxLayoutTest, PixelsSurviveDecoding) {
   const Layout layout = GetParam();
   const int bits = layout.bits_per_pixel * layout.planes;
   for (int variant = 0; variant < 3; ++variant) {
-    PcxSpec spec;
-    spec.bits_per_pixel = layout.bits_per_pixel;
-    spec.planes = layout.planes;
-    spec.width = 13;
-    spec.height = 5;
-    spec.run_length = variant != 1;
-    spec.runs_across_lines = variant == 2;
+    PcxDrawing drawing;
+    drawing.bits_per_pixel = layout.bits_per_pixel;
+    drawing.planes = layout.planes;
+    drawing.width = 13;
+    drawing.height = 5;
+    drawing.run_length = variant != 1;
+    drawing.runs_across_lines = variant == 2;
     if (bits > 8) {
       // Direct colour: channels of the depth's precision.
-      auto raw = pattern(spec.width, spec.height, 0xFFFFFFu);
+      auto raw = pattern(drawing.width, drawing.height, 0xFFFFFFu);
       for (uint32_t& p : raw) {
         uint32_t keep = 0xFFu << (8 - layout.bits_per_pixel) & 0xFFu;
         p = (((p >> 16) & keep) << 16) | (((p >> 8) & keep) << 8) | (p & keep);
         if (layout.planes < 3) p &= 0xFFFF00u;  // no blue plane
       }
-      spec.pixels = raw;
+      drawing.pixels = raw;
     } else {
-      spec.pixels = pattern(spec.width, spec.height, 1u << bits);
+      drawing.pixels = pattern(drawing.width, drawing.height, 1u << bits);
     }
     // Long runs too: the first row all one value.
-    for (int x = 0; x < spec.width; ++x) spec.pixels[static_cast<size_t>(x)] = spec.pixels[0];
-    const std::string file = write_pcx(spec);
+    for (int x = 0; x < drawing.width; ++x) drawing.pixels[static_cast<size_t>(x)] = drawing.pixels[0];
+    const std::string file = write_pcx(drawing);
     auto decoded = pc::decode_pcx_pixels(bytes_of(file));
     ASSERT_TRUE(decoded) << "variant " << variant;
     ASSERT_EQ(decoded->width, 13);
     ASSERT_EQ(decoded->height, 5);
     EXPECT_EQ(decoded->direct_colour, bits > 8);
-    for (size_t i = 0; i < spec.pixels.size(); ++i) {
-      uint32_t want = spec.pixels[i];
+    for (size_t i = 0; i < drawing.pixels.size(); ++i) {
+      uint32_t want = drawing.pixels[i];
       if (bits > 8) {
         // The decoder widens each channel to 8 bits.
         uint32_t max = (1u << layout.bits_per_pixel) - 1;
@@ -93,16 +93,16 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, PcxLayoutTest,
                                            Layout{8, 1}, Layout{8, 2}, Layout{8, 3}, Layout{8, 4}));
 
 TEST(PcxPalette, SixteenColoursComeFromTheHeader) {
-  PcxSpec spec;
-  spec.bits_per_pixel = 1;
-  spec.planes = 4;
-  spec.width = 2;
-  spec.pixels = {0, 15};
-  spec.header_palette[0] = 0x10;
-  spec.header_palette[45] = 0xAB;
-  spec.header_palette[46] = 0xCD;
-  spec.header_palette[47] = 0xEF;
-  std::string file = write_pcx(spec);
+  PcxDrawing drawing;
+  drawing.bits_per_pixel = 1;
+  drawing.planes = 4;
+  drawing.width = 2;
+  drawing.pixels = {0, 15};
+  drawing.header_palette[0] = 0x10;
+  drawing.header_palette[45] = 0xAB;
+  drawing.header_palette[46] = 0xCD;
+  drawing.header_palette[47] = 0xEF;
+  std::string file = write_pcx(drawing);
   auto palette = pc::pcx_palette(bytes_of(file));
   ASSERT_TRUE(palette);
   auto picture = pc::colour_pcx_pixels(*pc::decode_pcx_pixels(bytes_of(file)), *palette);
@@ -111,21 +111,21 @@ TEST(PcxPalette, SixteenColoursComeFromTheHeader) {
 }
 
 TEST(PcxPalette, TwoHundredFiftySixColoursComeFromTheEnd) {
-  PcxSpec spec;
-  spec.width = 2;
-  spec.pixels = {0, 200};
+  PcxDrawing drawing;
+  drawing.width = 2;
+  drawing.pixels = {0, 200};
   std::array<uint8_t, 768> end{};
   end[600] = 1;
   end[601] = 2;
   end[602] = 3;
-  spec.end_palette = end;
-  std::string file = write_pcx(spec);
+  drawing.end_palette = end;
+  std::string file = write_pcx(drawing);
   auto palette = pc::pcx_palette(bytes_of(file));
   ASSERT_TRUE(palette);
   EXPECT_EQ(pc::colour_pcx_pixels(*pc::decode_pcx_pixels(bytes_of(file)), *palette).at(1, 0), 0x010203u);
   // Without it a version 5 file has no colours to show.
-  spec.end_palette.reset();
-  EXPECT_FALSE(pc::pcx_palette(bytes_of(write_pcx(spec))));
+  drawing.end_palette.reset();
+  EXPECT_FALSE(pc::pcx_palette(bytes_of(write_pcx(drawing))));
 }
 
 TEST(PcxPalette, VersionThreeFilesTakeTheDefaultColours) {
@@ -134,13 +134,13 @@ TEST(PcxPalette, VersionThreeFilesTakeTheDefaultColours) {
     uint32_t value, rgb;
   } cases[] = {{1, 1, 1, 0xFFFFFF}, {2, 1, 1, 0x55FFFF}, {1, 4, 14, 0xFFFF55}, {4, 1, 4, 0xAA0000}};
   for (const Case& c : cases) {
-    PcxSpec spec;
-    spec.version = 3;
-    spec.bits_per_pixel = c.bpp;
-    spec.planes = c.planes;
-    spec.pixels = {c.value};
-    spec.header_palette.fill(0x77);  // ignored: version 3 carries no palette
-    std::string file = write_pcx(spec);
+    PcxDrawing drawing;
+    drawing.version = 3;
+    drawing.bits_per_pixel = c.bpp;
+    drawing.planes = c.planes;
+    drawing.pixels = {c.value};
+    drawing.header_palette.fill(0x77);  // ignored: version 3 carries no palette
+    std::string file = write_pcx(drawing);
     auto palette = pc::pcx_palette(bytes_of(file));
     ASSERT_TRUE(palette);
     EXPECT_EQ(pc::colour_pcx_pixels(*pc::decode_pcx_pixels(bytes_of(file)), *palette).at(0, 0), c.rgb)
@@ -149,7 +149,7 @@ TEST(PcxPalette, VersionThreeFilesTakeTheDefaultColours) {
 }
 
 TEST(PcxDecoder, RefusesHeadersItCannotDecode) {
-  PcxSpec good;
+  PcxDrawing good;
   good.pixels = {1};
   std::string file = write_pcx(good);
   ASSERT_TRUE(pc::decode_pcx_pixels(bytes_of(file)));
@@ -174,19 +174,19 @@ TEST(PcxDecoder, RefusesHeadersItCannotDecode) {
 }
 
 TEST(PcxDecoder, DataThatEndsEarlyLeavesTheRestBlack) {
-  PcxSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.run_length = false;
-  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-  std::string file = write_pcx(spec);
+  PcxDrawing drawing;
+  drawing.width = 4;
+  drawing.height = 2;
+  drawing.run_length = false;
+  drawing.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::string file = write_pcx(drawing);
   file.resize(128 + 5);  // the first line and one byte of the second
   auto decoded = pc::decode_pcx_pixels(bytes_of(file));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->values, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0, 0, 0}));
   // A run mark as the last byte, without its value, is dropped.
-  spec.run_length = true;
-  std::string cut = write_pcx(spec);
+  drawing.run_length = true;
+  std::string cut = write_pcx(drawing);
   cut.resize(128);
   cut += '\xC5';
   EXPECT_TRUE(pc::decode_pcx_pixels(bytes_of(cut)));
@@ -222,14 +222,14 @@ TEST(KitDisplayType, FollowsTheResolutionFieldsAndTheColours) {
 }
 
 TEST(PcxHeader, EncodesWhatItParses) {
-  PcxSpec spec;
-  spec.width = 7;
-  spec.height = 3;
-  spec.pixels.assign(21, 4);
-  spec.horizontal_resolution = 320;
-  spec.vertical_resolution = 200;
-  spec.header_palette[5] = 9;
-  std::string file = write_pcx(spec);
+  PcxDrawing drawing;
+  drawing.width = 7;
+  drawing.height = 3;
+  drawing.pixels.assign(21, 4);
+  drawing.horizontal_resolution = 320;
+  drawing.vertical_resolution = 200;
+  drawing.header_palette[5] = 9;
+  std::string file = write_pcx(drawing);
   auto header = pc::parse_pcx_header(bytes_of(file));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->width(), 7);

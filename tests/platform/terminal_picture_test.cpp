@@ -27,16 +27,16 @@ class TerminalPictureTest : public kvtest::MachineTest {
     ws.ws_col = 80;
     ws.ws_row = 25;
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminals here";
-    kvtest::PcxSpec spec;
-    spec.width = 2;
-    spec.pixels = {1, 2};
+    kvtest::PcxDrawing drawing;
+    drawing.width = 2;
+    drawing.pixels = {1, 2};
     std::array<uint8_t, 768> palette{};
     palette[3] = 255;    // 1 red
     palette[8] = 255;    // 2 blue
-    spec.end_palette = palette;
-    spec.horizontal_resolution = 320;
-    spec.vertical_resolution = 200;
-    drive_c.write("LOGO.PCX", kvtest::write_pcx(spec));
+    drawing.end_palette = palette;
+    drawing.horizontal_resolution = 320;
+    drawing.vertical_resolution = 200;
+    drive_c.write("LOGO.PCX", kvtest::write_pcx(drawing));
   }
   void TearDown() override {
     if (master >= 0) close(master);

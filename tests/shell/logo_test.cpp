@@ -15,32 +15,32 @@
 
 namespace {
 
-using kvtest::PcxSpec;
+using kvtest::PcxDrawing;
 
 // A picture the kit gives display type `type` (0 CGA 4 colours, 1 CGA 2
 // colours, 5 EGA 16 colours, 8 256 colours, 9 Hercules).
 std::string picture_of_type(int type, int version = 5) {
-  PcxSpec spec;
-  spec.version = version;
-  spec.width = 4;
-  spec.height = 2;
-  spec.pixels = {0, 1, 1, 0, 1, 0, 0, 1};
+  PcxDrawing drawing;
+  drawing.version = version;
+  drawing.width = 4;
+  drawing.height = 2;
+  drawing.pixels = {0, 1, 1, 0, 1, 0, 0, 1};
   switch (type) {
-    case 0: spec.bits_per_pixel = 2; spec.horizontal_resolution = 320; spec.vertical_resolution = 200; break;
-    case 1: spec.bits_per_pixel = 1; spec.horizontal_resolution = 640; spec.vertical_resolution = 200; break;
-    case 2: spec.bits_per_pixel = 1; spec.planes = 4; spec.horizontal_resolution = 320; spec.vertical_resolution = 200; break;
-    case 5: spec.bits_per_pixel = 1; spec.planes = 4; spec.horizontal_resolution = 640; spec.vertical_resolution = 350; break;
+    case 0: drawing.bits_per_pixel = 2; drawing.horizontal_resolution = 320; drawing.vertical_resolution = 200; break;
+    case 1: drawing.bits_per_pixel = 1; drawing.horizontal_resolution = 640; drawing.vertical_resolution = 200; break;
+    case 2: drawing.bits_per_pixel = 1; drawing.planes = 4; drawing.horizontal_resolution = 320; drawing.vertical_resolution = 200; break;
+    case 5: drawing.bits_per_pixel = 1; drawing.planes = 4; drawing.horizontal_resolution = 640; drawing.vertical_resolution = 350; break;
     case 8:
-      spec.bits_per_pixel = 8;
-      spec.horizontal_resolution = 320;
-      spec.vertical_resolution = 200;
-      spec.end_palette = std::array<uint8_t, 768>{};
+      drawing.bits_per_pixel = 8;
+      drawing.horizontal_resolution = 320;
+      drawing.vertical_resolution = 200;
+      drawing.end_palette = std::array<uint8_t, 768>{};
       break;
-    case 9: spec.bits_per_pixel = 1; spec.horizontal_resolution = 720; spec.vertical_resolution = 348; break;
+    case 9: drawing.bits_per_pixel = 1; drawing.horizontal_resolution = 720; drawing.vertical_resolution = 348; break;
     default: break;
   }
-  spec.header_palette[3] = 0xFF;  // colour 1 red
-  return kvtest::write_pcx(spec);
+  drawing.header_palette[3] = 0xFF;  // colour 1 red
+  return kvtest::write_pcx(drawing);
 }
 
 class LogoTest : public kvtest::ShellScreenTest {

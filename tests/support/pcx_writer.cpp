@@ -27,61 +27,61 @@ void encode_runs(const std::vector<uint8_t>& bytes, std::string& out) {
 
 }  // namespace
 
-int pcx_bytes_per_line(const PcxSpec& spec) {
-  int bytes = (spec.width * spec.bits_per_pixel + 7) / 8;
+int pcx_bytes_per_line(const PcxDrawing& drawing) {
+  int bytes = (drawing.width * drawing.bits_per_pixel + 7) / 8;
   return bytes + (bytes & 1);
 }
 
-std::string write_pcx(const PcxSpec& spec) {
+std::string write_pcx(const PcxDrawing& drawing) {
   std::string out(128, '\0');
   out[0] = 0x0A;
-  out[1] = static_cast<char>(spec.version);
-  out[2] = spec.run_length ? 1 : 0;
-  out[3] = static_cast<char>(spec.bits_per_pixel);
+  out[1] = static_cast<char>(drawing.version);
+  out[2] = drawing.run_length ? 1 : 0;
+  out[3] = static_cast<char>(drawing.bits_per_pixel);
   put16(out, 4, 0);
   put16(out, 6, 0);
-  put16(out, 8, spec.width - 1);
-  put16(out, 10, spec.height - 1);
-  put16(out, 12, spec.horizontal_resolution);
-  put16(out, 14, spec.vertical_resolution);
-  for (size_t i = 0; i < 48; ++i) out[16 + i] = static_cast<char>(spec.header_palette[i]);
-  out[65] = static_cast<char>(spec.planes);
-  const int bpl = pcx_bytes_per_line(spec);
+  put16(out, 8, drawing.width - 1);
+  put16(out, 10, drawing.height - 1);
+  put16(out, 12, drawing.horizontal_resolution);
+  put16(out, 14, drawing.vertical_resolution);
+  for (size_t i = 0; i < 48; ++i) out[16 + i] = static_cast<char>(drawing.header_palette[i]);
+  out[65] = static_cast<char>(drawing.planes);
+  const int bpl = pcx_bytes_per_line(drawing);
   put16(out, 66, bpl);
   put16(out, 68, 1);
 
-  const bool direct = spec.bits_per_pixel * spec.planes > 8;
-  const uint32_t mask = (1u << spec.bits_per_pixel) - 1;
+  const bool direct = drawing.bits_per_pixel * drawing.planes > 8;
+  const uint32_t mask = (1u << drawing.bits_per_pixel) - 1;
   std::vector<uint8_t> all;
-  for (int y = 0; y < spec.height; ++y) {
-    std::vector<uint8_t> line(static_cast<size_t>(bpl) * spec.planes, 0);
-    for (int plane = 0; plane < spec.planes; ++plane) {
-      for (int x = 0; x < spec.width; ++x) {
-        uint32_t pixel = spec.pixels[static_cast<size_t>(y * spec.width + x)];
+  for (int y = 0; y < drawing.height; ++y) {
+    std::vector<uint8_t> line(static_cast<size_t>(bpl) * drawing.planes, 0);
+    for (int plane = 0; plane < drawing.planes; ++plane) {
+      for (int x = 0; x < drawing.width; ++x) {
+        uint32_t pixel = drawing.pixels[static_cast<size_t>(y * drawing.width + x)];
         uint32_t v;
         if (direct) {
           int shift = plane < 3 ? 16 - 8 * plane : 24;
-          v = ((pixel >> shift) & 0xFF) >> (8 - spec.bits_per_pixel);
+          v = ((pixel >> shift) & 0xFF) >> (8 - drawing.bits_per_pixel);
         } else {
-          v = (pixel >> (plane * spec.bits_per_pixel)) & mask;
+          v = (pixel >> (plane * drawing.bits_per_pixel)) & mask;
         }
-        int bit = x * spec.bits_per_pixel;
+        int bit = x * drawing.bits_per_pixel;
         line[static_cast<size_t>(plane * bpl + bit / 8)] |=
-            static_cast<uint8_t>(v << (8 - spec.bits_per_pixel - bit % 8));
+            static_cast<uint8_t>(v << (8 - drawing.bits_per_pixel - bit % 8));
       }
     }
-    if (!spec.run_length) {
+    if (!drawing.run_length) {
       out.append(line.begin(), line.end());
-    } else if (spec.runs_across_lines) {
+    } else if (drawing.runs_across_lines) {
       all.insert(all.end(), line.begin(), line.end());
     } else {
       encode_runs(line, out);
     }
   }
-  if (spec.run_length && spec.runs_across_lines) encode_runs(all, out);
-  if (spec.end_palette) {
+  if (drawing.run_length && drawing.runs_across_lines) encode_runs(all, out);
+  if (drawing.end_palette) {
     out += '\x0C';
-    out.append(spec.end_palette->begin(), spec.end_palette->end());
+    out.append(drawing.end_palette->begin(), drawing.end_palette->end());
   }
   return out;
 }

@@ -11,7 +11,7 @@
 
 namespace kvtest {
 
-struct PcxSpec {
+struct PcxDrawing {
   int bits_per_pixel = 8;
   int planes = 1;
   int width = 1;
@@ -33,9 +33,9 @@ struct PcxSpec {
 };
 
 // The whole file.
-std::string write_pcx(const PcxSpec& spec);
+std::string write_pcx(const PcxDrawing& drawing);
 
 // Bytes per plane of one scan line, as the writer rounds it (even).
-int pcx_bytes_per_line(const PcxSpec& spec);
+int pcx_bytes_per_line(const PcxDrawing& drawing);
 
 }  // namespace kvtest
