@@ -1,5 +1,6 @@
 #include "platform/command_interpreter.h"
 
+#include "platform/ascii_text.h"
 #include "platform/batch_file.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -12,16 +13,6 @@ namespace {
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kEscape = 0x1B;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trim(std::string_view text) {
-  size_t first = 0;
-  while (first < text.size() && is_blank(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && is_blank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
-}
 
 CommandText rest_of(const CommandText& text, size_t from) {
   CommandText out;
@@ -185,7 +176,7 @@ void CommandInterpreter::execute_stages(std::vector<CommandStage>& stages, bool 
   for (const CommandStage& stage : stages) words.push_back(split_command_word(stage.text));
   // CALL runs what follows it, and returns from a batch file it names.
   while (stages.size() == 1 && words[0].built_in == BuiltIn::Call) {
-    std::string tail = trim(words[0].tail);
+    std::string tail = trim_blanks(words[0].tail);
     if (tail.empty()) return;
     stages[0].text = tail;
     words[0] = split_command_word(tail);

@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include "platform/ascii_text.h"
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -8,19 +10,7 @@ namespace pc {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string trim(std::string_view text) {
-  size_t first = 0;
-  while (first < text.size() && is_blank(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && is_blank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
-}
 
 std::string trim_start(std::string_view text) {
   size_t first = 0;
@@ -90,7 +80,7 @@ CommandText expand_batch_line(std::string_view line, std::span<const std::string
     size_t close = line.find('%', i + 1);
     if (close == std::string_view::npos) continue;  // a lone %: dropped, the rest stays
     std::string name(line.substr(i + 1, close - i - 1));
-    for (char& n : name) n = upper(n);
+    for (char& n : name) n = upper_ascii(n);
     if (std::optional<std::string> value = lookup(name)) out.append(*value, true);
     i = close;
   }
@@ -109,7 +99,7 @@ LineParse parse_command_line(const CommandText& line, std::vector<CommandStage>&
   // writes "hi " to F).
   auto finish_stage = [&]() -> bool {
     stage.text = trim_start(stage.text);
-    if (trim(stage.text).empty()) return false;
+    if (trim_blanks(stage.text).empty()) return false;
     stages.push_back(std::move(stage));
     stage = CommandStage{};
     return true;
@@ -164,7 +154,7 @@ LineParse parse_command_line(const CommandText& line, std::vector<CommandStage>&
     }
   }
   stage.text = trim_start(stage.text);
-  if (trim(stage.text).empty()) {
+  if (trim_blanks(stage.text).empty()) {
     if (any_stage_text) return LineParse::SyntaxError;
     if (!stage.redirection.input.empty() || !stage.redirection.output.empty()) return LineParse::SyntaxError;
     return LineParse::Empty;
@@ -180,7 +170,7 @@ CommandWord split_command_word(std::string_view command) {
   std::string_view rest = command.substr(start);
 
   // A drive change: a letter and a colon alone.
-  std::string trimmed = trim(rest);
+  std::string trimmed = trim_blanks(rest);
   if (trimmed.size() == 2 && is_ascii_letter(trimmed[0]) && trimmed[1] == ':') {
     out.word = trimmed;
     out.built_in = BuiltIn::DriveChange;
@@ -191,7 +181,7 @@ CommandWord split_command_word(std::string_view command) {
   while (letters < rest.size() && is_ascii_letter(rest[letters])) ++letters;
   if (letters > 0 && (letters == rest.size() || ends_built_in_name(rest[letters]))) {
     std::string name;
-    for (size_t i = 0; i < letters; ++i) name += upper(rest[i]);
+    for (size_t i = 0; i < letters; ++i) name += upper_ascii(rest[i]);
     for (const auto& [built_in_name, kind] : kBuiltIns) {
       if (kind != BuiltIn::None && name == built_in_name) {
         out.word = std::string(rest.substr(0, letters));

@@ -1,12 +1,8 @@
 #include "platform/command_tail.h"
 
+#include "platform/ascii_text.h"
+
 namespace pc {
-
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::vector<std::string> split_command_tail(std::string_view tail) {
   std::vector<std::string> out;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "platform/dos_state.h"
 
@@ -22,13 +23,7 @@ namespace dos {
 
 namespace {
 
-std::string upper_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+using pc::upper_ascii;
 
 bool same_name(std::string_view a, std::string_view b) { return upper_ascii(a) == upper_ascii(b); }
 

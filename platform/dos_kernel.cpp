@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/dos_host_files.h"
 #include "platform/dos_state.h"
 #include "platform/machine.h"
@@ -19,6 +20,8 @@
 namespace dos {
 
 namespace {
+
+using pc::upper_ascii;
 
 constexpr uint8_t kCriticalWrite = 0x01;        // AH bit 0: the failing call wrote
 constexpr uint8_t kCriticalNotDisk = 0x80;      // AH bit 7: a character device
@@ -29,8 +32,6 @@ constexpr uint8_t kErrorSectorNotFound = 0x08;
 size_t drive_index(char letter) { return static_cast<size_t>(letter - 'A'); }
 
 bool is_drive_letter(char letter) { return letter >= 'A' && letter <= 'Z'; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string host_working_directory() {
   std::string buffer(PATH_MAX, '\0');
@@ -163,7 +164,7 @@ uint16_t critical_disk_error(Kernel::State& k, char letter, Access access, uint8
 Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
   std::string cwd = settings.host_working_directory ? *settings.host_working_directory : host_working_directory();
   for (const auto& [letter, folder] : settings.drives) {
-    char l = upper(letter);
+    char l = upper_ascii(letter);
     if (is_drive_letter(l) && !folder.empty()) roots[drive_index(l)] = normalise_host_path(folder, cwd);
   }
   for (size_t port = 0; port < printers.size(); ++port) printers[port].set_target(settings.printers[port]);
@@ -204,7 +205,7 @@ Kernel::Kernel(pc::Machine& machine, const Settings& settings)
 
 Kernel::~Kernel() = default;
 
-MediaState Kernel::diskette_media(char letter) { return diskette_state(*state_, upper(letter)); }
+MediaState Kernel::diskette_media(char letter) { return diskette_state(*state_, upper_ascii(letter)); }
 
 bool Kernel::printer_configured(int port) const {
   return port >= 0 && port < 3 && state_->printers[static_cast<size_t>(port)].configured();
@@ -221,7 +222,7 @@ Kernel::State& kernel_state() { return pc::machine().dos().state(); }
 // ---- Drives and the critical-error path --------------------------------------------
 
 uint16_t use_drive(Kernel::State& k, char letter, Access access) {
-  letter = upper(letter);
+  letter = upper_ascii(letter);
   if (!is_drive_letter(letter)) return kInvalidDrive;
   if (letter <= 'B') {
     switch (diskette_state(k, letter)) {
@@ -242,18 +243,18 @@ uint16_t device_write_fault(Kernel::State& k) {
 }
 
 bool drive_exists(char letter) {
-  letter = upper(letter);
+  letter = upper_ascii(letter);
   if (!is_drive_letter(letter)) return false;
   return letter <= 'B' || !kernel_state().roots[drive_index(letter)].empty();
 }
 
 bool is_diskette_drive(char letter) {
-  letter = upper(letter);
+  letter = upper_ascii(letter);
   return letter == 'A' || letter == 'B';
 }
 
 std::optional<std::string> drive_root(char letter) {
-  letter = upper(letter);
+  letter = upper_ascii(letter);
   if (!is_drive_letter(letter)) return std::nullopt;
   const std::string& root = kernel_state().roots[drive_index(letter)];
   if (root.empty()) return std::nullopt;

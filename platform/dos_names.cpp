@@ -1,15 +1,16 @@
 #include "platform/dos_names.h"
 
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 
 namespace dos::names {
 
 namespace {
 
+using pc::upper_ascii;
+
 constexpr size_t kBaseLength = 8;
 constexpr size_t kExtensionLength = 3;
-
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 

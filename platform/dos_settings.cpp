@@ -6,21 +6,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 
 namespace dos {
-
-namespace {
-
-std::string trim(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
 
 std::string normalise_host_path(std::string_view path, std::string_view base) {
   std::string joined;
@@ -57,15 +47,15 @@ Settings Settings::from_values(const std::function<std::optional<std::string>(co
     std::string_view rest = *drives;
     while (!rest.empty()) {
       size_t semicolon = rest.find(';');
-      std::string item = trim(rest.substr(0, semicolon));
+      std::string item = pc::trim_blanks(rest.substr(0, semicolon));
       rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
       size_t equals = item.find('=');
       if (equals == std::string::npos) continue;
-      std::string letter = trim(std::string_view(item).substr(0, equals));
-      std::string folder = trim(std::string_view(item).substr(equals + 1));
+      std::string letter = pc::trim_blanks(std::string_view(item).substr(0, equals));
+      std::string folder = pc::trim_blanks(std::string_view(item).substr(equals + 1));
       if (letter.size() != 1 || folder.empty()) continue;
       char l = letter[0];
-      if (l >= 'a' && l <= 'z') l = static_cast<char>(l - 'a' + 'A');
+      l = pc::upper_ascii(l);
       if (l < 'A' || l > 'Z') continue;
       settings.drives[l] = normalise_host_path(folder, working_directory);
     }

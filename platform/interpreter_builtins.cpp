@@ -3,33 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace pc {
-
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trim(std::string_view text) {
-  size_t first = 0;
-  while (first < text.size() && is_blank(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && is_blank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-}  // namespace
 
 void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput& out) {
   last_code_ = 0;
@@ -55,7 +34,7 @@ void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput&
 }
 
 void CommandInterpreter::echo_command(std::string_view tail, CommandOutput& out) {
-  if (trim(tail).empty()) {
+  if (trim_blanks(tail).empty()) {
     out.write(echo_ ? "ECHO is on\n" : "ECHO is off\n");
     return;
   }
@@ -64,7 +43,7 @@ void CommandInterpreter::echo_command(std::string_view tail, CommandOutput& out)
   std::string_view text = tail.substr(1);
   if (blank_separator) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    std::string word = upper(trim(text));
+    std::string word = upper_ascii(trim_blanks(text));
     if (word == "ON" || word == "OFF") {
       echo_ = word == "ON";
       return;
@@ -76,7 +55,7 @@ void CommandInterpreter::echo_command(std::string_view tail, CommandOutput& out)
 void CommandInterpreter::set_command(std::string_view tail, CommandOutput& out) {
   std::string_view text = tail;
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  if (trim(text).empty()) {
+  if (trim_blanks(text).empty()) {
     for (const auto& [name, value] : dos::environment()) out.write(name + "=" + value + "\n");
     return;
   }
@@ -86,7 +65,7 @@ void CommandInterpreter::set_command(std::string_view tail, CommandOutput& out) 
     last_code_ = 1;
     return;
   }
-  std::string name = upper(text.substr(0, equals));
+  std::string name = upper_ascii(text.substr(0, equals));
   std::string_view value = text.substr(equals + 1);
   if (value.empty()) {
     dos::unset_env(name);
@@ -96,12 +75,12 @@ void CommandInterpreter::set_command(std::string_view tail, CommandOutput& out) 
 }
 
 void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
-  std::string argument = trim(tail);
+  std::string argument = trim_blanks(tail);
   if (argument.empty() || (argument.size() == 2 && argument[1] == ':')) {
     uint8_t drive = 0;
     char letter = static_cast<char>('A' + dos::current_drive());
     if (!argument.empty()) {
-      letter = upper(argument.substr(0, 1))[0];
+      letter = upper_ascii(argument.substr(0, 1))[0];
       drive = static_cast<uint8_t>(letter - 'A' + 1);
     }
     std::string directory;
@@ -120,7 +99,7 @@ void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
 }
 
 void CommandInterpreter::drive_command(std::string_view word) {
-  char letter = upper(word.substr(0, 1))[0];
+  char letter = upper_ascii(word.substr(0, 1))[0];
   uint8_t drive = static_cast<uint8_t>(letter - 'A');
   // A diskette drive without a diskette is refused as DOS refuses it after
   // the critical error.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 
@@ -16,14 +17,6 @@ namespace pc {
 namespace {
 
 constexpr std::array<std::string_view, 3> kExtensions = {"COM", "EXE", "BAT"};
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 bool is_host_executable(const std::string& path) {
   struct stat st{};
@@ -115,7 +108,7 @@ FoundProgram find_program(std::string_view word) {
   if (word.empty()) return {};
   bool host_syntax = word.find('/') != std::string_view::npos;
   if (!host_syntax) {
-    std::string text = upper(word);
+    std::string text = upper_ascii(word);
     size_t slash = text.find_last_of("\\:");
     std::string directory = slash == std::string::npos ? "" : text.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
