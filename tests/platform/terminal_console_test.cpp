@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 #include "platform/bios_data.h"
 #include "platform/terminal_console.h"
 #include "support/machine_fixture.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -25,16 +24,12 @@ class TerminalConsoleTest : public kvtest::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminals here";
     tcgetattr(slave, &cooked);
   }
   void TearDown() override {
     console.reset();
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
+    pty.close();
   }
 
   std::unique_ptr<pc::TerminalConsole> make(pc::TerminalSettings settings = {}) {
@@ -43,17 +38,7 @@ class TerminalConsoleTest : public kvtest::MachineTest {
   }
 
   // Everything the program has sent to the terminal so far.
-  std::string output() {
-    std::string out;
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN) != 0) {
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
-  }
+  std::string output() { return pty.drain(); }
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -70,7 +55,9 @@ class TerminalConsoleTest : public kvtest::MachineTest {
     for (; *text; ++text, at += 2) machine->memory.write16(at, static_cast<uint16_t>(0x0700 | static_cast<uint8_t>(*text)));
   }
 
-  int master = -1, slave = -1;
+  kvtest::PseudoTerminal pty;
+  int& master = pty.master;
+  int& slave = pty.slave;
   termios cooked{};
   std::unique_ptr<pc::TerminalConsole> console;
 };

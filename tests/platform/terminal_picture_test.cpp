@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/graphics_kit.h"
 #include "platform/terminal_console.h"
 #include "support/machine_fixture.h"
 #include "support/pcx_writer.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -23,10 +19,7 @@ class TerminalPictureTest : public kvtest::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminals here";
     kvtest::PcxDrawing drawing;
     drawing.width = 2;
     drawing.pixels = {1, 2};
@@ -38,22 +31,10 @@ class TerminalPictureTest : public kvtest::MachineTest {
     drawing.vertical_resolution = 200;
     drive_c.write("LOGO.PCX", kvtest::write_pcx(drawing));
   }
-  void TearDown() override {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  std::string output() {
-    std::string out;
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN) != 0) {
-      char buffer[8192];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
-  }
-  int master = -1, slave = -1;
+  std::string output() { return pty.drain(); }
+  kvtest::PseudoTerminal pty;
+  int& master = pty.master;
+  int& slave = pty.slave;
 };
 
 TEST_F(TerminalPictureTest, PictureThenTextAgain) {
