@@ -158,10 +158,6 @@ std::optional<std::string> dos_name_for_host(std::string_view host_name, bool ex
   return name;
 }
 
-bool depends_on_execute_bit(std::string_view host_name) {
-  return host_name.find('.') == std::string_view::npos && dos_name_for_host(host_name, false).has_value();
-}
-
 std::string host_name_for_dos(std::string_view dos_name) { return pc::cp437_to_utf8(dos_name); }
 
 }  // namespace dos::names

@@ -51,8 +51,6 @@ int printer_port(Device device);
 // characters (dot-files never do). A regular file with an execute bit and no
 // extension shows as NAME.EXE.
 std::optional<std::string> dos_name_for_host(std::string_view host_name, bool executable_file);
-// Whether a regular host file's DOS name depends on its execute bit.
-bool depends_on_execute_bit(std::string_view host_name);
 // The host name for a new entry: the DOS name (upper case) in UTF-8.
 std::string host_name_for_dos(std::string_view dos_name);
 
