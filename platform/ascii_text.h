@@ -10,6 +10,8 @@ namespace pc {
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 inline std::string upper_ascii(std::string_view text) {

@@ -10,8 +10,6 @@ namespace pc {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 std::string trim_start(std::string_view text) {
   size_t first = 0;
   while (first < text.size() && is_blank(text[first])) ++first;

@@ -8,11 +8,10 @@ namespace dos {
 
 namespace {
 
+using pc::is_ascii_letter;
 using pc::upper_ascii;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool has_drive_prefix(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
@@ -34,7 +33,7 @@ std::string DosPath::text() const {
 
 char path_drive(std::string_view path, char current_drive) {
   if (!has_drive_prefix(path)) return current_drive;
-  return is_letter(path[0]) ? upper_ascii(path[0]) : 0;
+  return is_ascii_letter(path[0]) ? upper_ascii(path[0]) : 0;
 }
 
 uint16_t canonicalise(std::string_view path, char current_drive, const CurrentDirectories& current,
