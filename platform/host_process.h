@@ -31,6 +31,9 @@ class ProcessHost {
   virtual int wait(int id) = 0;
 };
 
+// Whether `path` names a regular host file this process may run.
+bool is_host_executable(const std::string& path);
+
 // The real one: posix_spawn and waitpid.
 class HostProcesses : public ProcessHost {
  public:

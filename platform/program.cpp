@@ -1,6 +1,5 @@
 #include "platform/program.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +12,7 @@
 #include "platform/crt_state.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
+#include "platform/host_process.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -35,11 +35,6 @@ std::string host_working_directory() {
   if (!getcwd(buffer.data(), buffer.size())) return "/";
   buffer.resize(std::strlen(buffer.c_str()));
   return buffer;
-}
-
-bool is_executable_file(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 bool looks_like_dos_path(const std::string& text) {
@@ -68,7 +63,7 @@ std::string host_program_path(const std::string& argv0) {
         std::string folder(rest.substr(0, colon));
         if (folder.empty()) folder.assign(1, '.');
         std::string candidate = folder + "/" + argv0;
-        if (is_executable_file(candidate)) return dos::normalise_host_path(candidate, host_working_directory());
+        if (is_host_executable(candidate)) return dos::normalise_host_path(candidate, host_working_directory());
         if (colon == std::string_view::npos) break;
         rest = rest.substr(colon + 1);
       }
@@ -126,7 +121,7 @@ void hand_over_to_interpreter(Machine& m) {
   std::string canonical;
   if (dos::canonical_path(*comspec, canonical) != dos::kOk) return;
   std::optional<std::string> host = dos::host_path(canonical);
-  if (!host || !is_executable_file(*host)) return;
+  if (!host || !is_host_executable(*host)) return;
   ProgramSession& s = session_state();
   if (!s.file.write(s.data)) return;
   std::vector<std::string> environment = dos::host_environment();

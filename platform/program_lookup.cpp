@@ -1,8 +1,5 @@
 #include "platform/program_lookup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -11,17 +8,13 @@
 #include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host_process.h"
 
 namespace pc {
 
 namespace {
 
 constexpr std::array<std::string_view, 3> kExtensions = {"COM", "EXE", "BAT"};
-
-bool is_host_executable(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // A regular file of the DOS view.
 bool dos_file_exists(const std::string& path) {
