@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "toolkit/lowlevel/critical_error_trap.h"
 #include "toolkit/lowlevel/interrupts.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int kReadAttempts = 3;
 constexpr uint16_t kSectorParagraphs = 512 / 16;
-
-char upper_case(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
 
 bool is_drive_letter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 
@@ -95,7 +92,7 @@ int probe_drive(char letter) {
 
 int check_drive_ready(char& drive, int test_diskette) {
   if (drive == 0) drive = current_drive_letter();
-  drive = upper_case(drive);
+  drive = ascii_upper(drive);
   if (drive == 'A' || drive == 'B') {
     if (test_diskette == 0) return DRIVE_READY;
     switch (check_floppy_drive(drive)) {
@@ -110,7 +107,7 @@ int check_drive_ready(char& drive, int test_diskette) {
 }
 
 int check_floppy_drive(char letter) {
-  letter = upper_case(letter);
+  letter = ascii_upper(letter);
   if (!is_drive_letter(letter)) return FLOPPY_BAD_LETTER;
 
   SectorBuffer buffer;

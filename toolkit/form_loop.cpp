@@ -35,16 +35,6 @@ void wait_for_event(InputEvent& e) {
   }
 }
 
-int link_of(const FormItem& item, LinkDirection direction) {
-  switch (direction) {
-    case LinkDirection::Up: return item.link_up;
-    case LinkDirection::Down: return item.link_down;
-    case LinkDirection::Left: return item.link_left;
-    case LinkDirection::Right: return item.link_right;
-  }
-  return 0;
-}
-
 bool direction_of(uint16_t code, LinkDirection& direction) {
   switch (code) {
     case KEY_UP: direction = LinkDirection::Up; return true;

@@ -9,8 +9,6 @@
 
 namespace kv {
 
-namespace {
-
 int link_of(const FormItem& item, LinkDirection direction) {
   switch (direction) {
     case LinkDirection::Up: return item.link_up;
@@ -20,6 +18,8 @@ int link_of(const FormItem& item, LinkDirection direction) {
   }
   return 0;
 }
+
+namespace {
 
 bool under_pointer(const FormItem& item, const InputEvent& e) {
   return e.pointer_row >= item.row && e.pointer_row <= item.row2 &&

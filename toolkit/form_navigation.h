@@ -11,6 +11,11 @@ namespace kv {
 
 enum class LinkDirection { Up, Down, Left, Right };
 
+struct FormItem;
+
+// The item's link in the direction (an item number, 0 for none).
+int link_of(const FormItem& item, LinkDirection direction);
+
 // Follows the current item's link in the direction, past hidden and
 // disabled items; moves the highlight there and returns true. False (no
 // move) at the form's edge: a link of 0, a link past the last item, or a

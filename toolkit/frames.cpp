@@ -11,6 +11,7 @@
 #include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/screen_output.h"
+#include "toolkit/lowlevel/screen_routines.h"
 
 namespace kv {
 
@@ -25,21 +26,6 @@ constexpr int CH_DOUBLE_JOIN_RIGHT = 0xB9;  // double vertical, branch to the le
 
 std::string repeated(int count, int ch) {
   return std::string(static_cast<size_t>(std::max(count, 0)), static_cast<char>(ch));
-}
-
-// Writes the part of `text` that falls on the row: the direct output path
-// would carry the rest over to the next row.
-void put_on_row(int col, int row, int fg, int bg, std::string text) {
-  if (row < 0 || row > LAST_ROW || text.empty()) return;
-  if (col < 0) {
-    if (-col >= static_cast<int>(text.size())) return;
-    text.erase(0, static_cast<size_t>(-col));
-    col = 0;
-  }
-  if (col > LAST_COLUMN) return;
-  if (col + static_cast<int>(text.size()) > LAST_COLUMN + 1)
-    text.resize(static_cast<size_t>(LAST_COLUMN + 1 - col));
-  put_string(col, row, fg, bg, text);
 }
 
 }  // namespace
@@ -62,24 +48,13 @@ int draw_frame(int left, int top, int right, int bottom, int horizontal_letter,
                int vertical_letter, int colour, int background) {
   const std::optional<BoxSet> box = box_chars(horizontal_letter, vertical_letter);
   if (!box || right <= left || bottom <= top) return -1;
-  const int inner = right - left - 1;
-  put_on_row(left, top, colour, background,
-             static_cast<char>(box->top_left()) + repeated(inner, box->horizontal()) +
-                 static_cast<char>(box->top_right()));
-  const std::string side(1, static_cast<char>(box->vertical()));
-  for (int row = std::max(top + 1, 0); row < bottom && row <= LAST_ROW; ++row) {
-    put_on_row(left, row, colour, background, side);
-    put_on_row(right, row, colour, background, side);
-  }
-  put_on_row(left, bottom, colour, background,
-             static_cast<char>(box->bottom_left()) + repeated(inner, box->horizontal()) +
-                 static_cast<char>(box->bottom_right()));
+  draw_box(left, top, right, bottom, *box, colour, background);
   return 0;
 }
 
 void draw_hline(int row, int col, int left_char, int fill_char, int right_char, int count,
                 int colour, int background) {
-  put_on_row(col, row, colour, background,
+  put_string_on_row(col, row, colour, background,
              static_cast<char>(left_char) + repeated(count, fill_char) +
                  static_cast<char>(right_char));
 }
@@ -102,7 +77,7 @@ void draw_screen_frame(std::string_view title, int layout, int title_row) {
     if (border) {
       separator(SCREEN_PANEL_BOTTOM);
     } else {
-      put_on_row(1, SCREEN_PANEL_BOTTOM, fg, bg, repeated(78, CH_DOUBLE_HORIZONTAL));
+      put_string_on_row(1, SCREEN_PANEL_BOTTOM, fg, bg, repeated(78, CH_DOUBLE_HORIZONTAL));
     }
   } else if (layout == SCREEN_LAYOUT_PANEL) {
     if (border) {

@@ -19,16 +19,6 @@ int32_t hundredths_of_day(const DosTimeStamp& t) {
   return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
 }
 
-// The DOS idle call (int 2Fh AX=1680h): gives the time slice away. The
-// machine shows the screen and waits a few milliseconds for input, so a
-// loop of polls costs next to nothing while nobody types.
-void release_time_slice() {
-  RegisterBlock r;
-  r.ah = 0x16;
-  r.al = 0x80;
-  call_interrupt(0x2F, r, r);
-}
-
 }  // namespace
 
 DosTimeStamp current_time_stamp() {

@@ -45,4 +45,11 @@ int call_interrupt(int number, const RegisterBlock& in, RegisterBlock& out) {
   return r.ax != 0 ? r.ax : 99;
 }
 
+void release_time_slice() {
+  RegisterBlock r;
+  r.ah = 0x16;
+  r.al = 0x80;
+  call_interrupt(0x2F, r, r);
+}
+
 }  // namespace kv

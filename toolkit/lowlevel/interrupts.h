@@ -28,4 +28,10 @@ constexpr uint16_t kProgramDataSegment = 0x0710;
 // service's AX, or 99 when the carry flag is set and AX is 0.
 int call_interrupt(int number, const RegisterBlock& in, RegisterBlock& out);
 
+// The DOS idle call (int 2Fh AX=1680h): gives the rest of the time slice
+// away. Every wait loop makes it, so a loop of polls does not spin the
+// host's processor: the machine shows the screen and waits a few
+// milliseconds for input.
+void release_time_slice();
+
 }  // namespace kv

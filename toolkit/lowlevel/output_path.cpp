@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine.h"
+#include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/interrupts.h"
 #include "toolkit/lowlevel/retrace.h"
 #include "toolkit/lowlevel/video_state.h"
@@ -20,15 +21,6 @@ void store_cell(FarAddress page, int index, uint16_t cell) {
   m.write8(pc::linear_address(pc::make_far(segment, offset)), static_cast<uint8_t>(cell));
   m.write8(pc::linear_address(pc::make_far(segment, static_cast<uint16_t>(offset + 1))),
            static_cast<uint8_t>(cell >> 8));
-}
-
-void bios_set_cursor(int page, int x, int y) {
-  RegisterBlock r;
-  r.ah = 0x02;
-  r.bh = static_cast<uint16_t>(page & 0xFF);
-  r.dh = static_cast<uint16_t>(y & 0xFF);
-  r.dl = static_cast<uint16_t>(x & 0xFF);
-  call_interrupt(0x10, r, r);
 }
 
 void bios_write_cell(int page, uint16_t cell) {
@@ -125,7 +117,7 @@ void write_cells(int x, int y, std::span<const uint16_t> cells) {
     case OutputPath::Bios: {
       int col = index % v.columns;
       int row = index / v.columns;
-      bios_set_cursor(v.write_page, col, row);
+      set_cursor_position_on_page(col, row, v.write_page);
       for (size_t i = 0; i < count; ++i) {
         bios_write_cell(v.write_page, cells[first + i]);
         if (col + 1 < v.columns) {
@@ -134,7 +126,7 @@ void write_cells(int x, int y, std::span<const uint16_t> cells) {
           col = 0;
           ++row;
         }  // on the page's last cell the cursor stays
-        bios_set_cursor(v.write_page, col, row);
+        set_cursor_position_on_page(col, row, v.write_page);
       }
       break;
     }

@@ -29,25 +29,35 @@ std::string repeated(int count, uint8_t ch) {
   return std::string(static_cast<size_t>(count > 0 ? count : 0), static_cast<char>(ch));
 }
 
-// A framed window with a blank column beside each side, as the pop-up
-// windows draw it, clipped to the screen.
-void draw_banner_window(int top, int left, int bottom, int right, int fg, int bg,
-                        const BoxSet& box) {
-  clear_rect(top, std::max(left - 1, 0), bottom, std::min(right + 1, LAST_COLUMN), fg, bg);
-  const int inner = right - left - 1;
-  put_string(left, top, fg, bg,
-             static_cast<char>(box.top_left()) + repeated(inner, box.horizontal()) +
-                 static_cast<char>(box.top_right()));
-  for (int row = top + 1; row < bottom; ++row) {
-    put_string(left, row, fg, bg, std::string(1, static_cast<char>(box.vertical())));
-    put_string(right, row, fg, bg, std::string(1, static_cast<char>(box.vertical())));
+}  // namespace
+
+void put_string_on_row(int col, int row, int fg, int bg, std::string_view text) {
+  if (row < 0 || row > LAST_ROW || text.empty()) return;
+  if (col < 0) {
+    if (-col >= static_cast<int>(text.size())) return;
+    text.remove_prefix(static_cast<size_t>(-col));
+    col = 0;
   }
-  put_string(left, bottom, fg, bg,
-             static_cast<char>(box.bottom_left()) + repeated(inner, box.horizontal()) +
-                 static_cast<char>(box.bottom_right()));
+  if (col > LAST_COLUMN) return;
+  if (col + static_cast<int>(text.size()) > LAST_COLUMN + 1)
+    text = text.substr(0, static_cast<size_t>(LAST_COLUMN + 1 - col));
+  put_string(col, row, fg, bg, text);
 }
 
-}  // namespace
+void draw_box(int left, int top, int right, int bottom, const BoxSet& box, int fg, int bg) {
+  const int inner = right - left - 1;
+  put_string_on_row(left, top, fg, bg,
+                    static_cast<char>(box.top_left()) + repeated(inner, box.horizontal()) +
+                        static_cast<char>(box.top_right()));
+  const std::string side(1, static_cast<char>(box.vertical()));
+  for (int row = std::max(top + 1, 0); row < bottom && row <= LAST_ROW; ++row) {
+    put_string_on_row(left, row, fg, bg, side);
+    put_string_on_row(right, row, fg, bg, side);
+  }
+  put_string_on_row(left, bottom, fg, bg,
+                    static_cast<char>(box.bottom_left()) + repeated(inner, box.horizontal()) +
+                        static_cast<char>(box.bottom_right()));
+}
 
 int center_text(int row, int left, int right, std::string_view text, int fg, int bg) {
   if (left > right || left < 0 || right > LAST_COLUMN || row < 0 || row > LAST_ROW) return 1;
@@ -123,7 +133,9 @@ void show_exit_banner(std::string_view text) {
   const int left = std::max(36 - half, 0);
   const int right = std::min(43 + half, LAST_COLUMN);
   if (std::optional<BoxSet> box = box_chars('d', 'd')) {
-    draw_banner_window(0, left, 2, right, fg, bg, *box);
+    // A blank column beside each side, as the pop-up windows have.
+    clear_rect(0, std::max(left - 1, 0), 2, std::min(right + 1, LAST_COLUMN), fg, bg);
+    draw_box(left, 0, right, 2, *box, fg, bg);
   }
   // Between columns 1 and 78 the text starts where centring between 0 and
   // 79 puts it; a text too long for the screen is cut inside the frame.

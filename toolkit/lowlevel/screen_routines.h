@@ -1,11 +1,23 @@
 #pragma once
-// Screen pieces that many screens share: a text centred between two
-// columns, a blank span of a row, the lower panel of the maintenance
-// screens and the banner a program leaves on the screen when it ends.
+// Screen pieces that many screens share: text cut to its row, a box frame,
+// a text centred between two columns, a blank span of a row, the lower
+// panel of the maintenance screens and the banner a program leaves on the
+// screen when it ends.
 
 #include <string_view>
 
 namespace kv {
+
+struct BoxSet;
+
+// Writes the part of text that falls on the row, columns 0..79: unlike
+// `put_string`, nothing runs on to the next row, and a negative column cuts
+// the text's start. Nothing for a row off the screen.
+void put_string_on_row(int col, int row, int fg, int bg, std::string_view text);
+
+// The frame of `box` with its corners at (left, top) and (right, bottom),
+// in the colours and clipped to the screen; the inside is left as it is.
+void draw_box(int left, int top, int right, int bottom, const BoxSet& box, int fg, int bg);
 
 // Writes text centred between columns left and right of row: from column
 // (left + right - length) / 2 + 1, or from `left`, cut to the span, when

@@ -22,15 +22,6 @@ constexpr int CHANNEL_2_SQUARE_WAVE = 0xB6;
 constexpr int BEEP_HIGH_HZ = 700;
 constexpr int BEEP_LOW_HZ = 600;
 
-// Gives the rest of the time slice away while waiting (the DOS idle call),
-// so a wait does not spin the host's processor.
-void release_time_slice() {
-  RegisterBlock r;
-  r.ah = 0x16;
-  r.al = 0x80;
-  call_interrupt(0x2F, r, r);
-}
-
 void wait_ticks(int ticks) {
   uint16_t last = bda_word(BDA_TICKS);
   for (int changes = 0; changes < ticks;) {

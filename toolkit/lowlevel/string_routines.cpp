@@ -82,7 +82,7 @@ void filter_string(std::string& destination, std::string_view source, int flags)
   }
   if (flags & STRING_UPPER_CASE) {
     for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = ascii_upper(c);
     }
   }
   if (flags & STRING_LOWER_CASE) {
@@ -107,10 +107,7 @@ int measure_string_list(std::span<const char* const> list, int& count) {
 bool same_text_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   }
   return true;
 }

@@ -31,6 +31,12 @@ int delete_chars(int position, int count, std::string& text);
 // (n > size - 1), destination unchanged; else the characters copied.
 int copy_bounded(std::string_view source, std::string& destination, int n, int size);
 
+// a..z as A..Z; every other character, those of code page 437 above 7Fh
+// too, as it is (DOS upper-cases names this way).
+constexpr char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // True when the two texts are equal with the ASCII letters compared
 // without their case, as DOS compares names and command words.
 bool same_text_ignoring_case(std::string_view a, std::string_view b);

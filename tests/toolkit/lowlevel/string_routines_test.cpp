@@ -159,4 +159,15 @@ TEST(StringRoutines, SameTextIgnoringCaseFoldsOnlyAsciiLetters) {
   for (const Row& row : rows) EXPECT_EQ(kv::same_text_ignoring_case(row.a, row.b), row.same) << row.a << " ~ " << row.b;
 }
 
+// Only a..z change: the letters of code page 437 above 7Fh and the
+// characters next to the ASCII letters stay as they are.
+TEST(AsciiUpper, OnlyTheSmallAsciiLettersChange) {
+  const struct {
+    char in, out;
+  } rows[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'5', '5'},
+              {'\x81', '\x81'}, {'\xA4', '\xA4'}};
+  for (const auto& row : rows)
+    EXPECT_EQ(kv::ascii_upper(row.in), row.out) << static_cast<int>(static_cast<unsigned char>(row.in));
+}
+
 }  // namespace
