@@ -5,6 +5,7 @@
 
 #include "common/scrambler.h"
 #include "platform/dos.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kSeekSet = 0;
 constexpr long kLargestPosition = std::numeric_limits<int32_t>::max();
-
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::array<char, DATA_FILE_SIGNATURE_LENGTH> padded_signature(std::string_view signature) {
   std::array<char, DATA_FILE_SIGNATURE_LENGTH> out{};
@@ -51,8 +50,9 @@ int check_data_file_header(std::span<const uint8_t> bytes, std::string_view sign
   scramble_buffer(signature_bytes(copy), SCRAMBLE_KEY_HEADER);
   const DataFileHeader header = decode<DataFileHeader>(copy);
   const auto expected = padded_signature(signature);
-  for (size_t i = 0; i < expected.size(); ++i) {
-    if (upper_ascii(header.signature[i]) != upper_ascii(expected[i])) return DATA_FILE_WRONG_SIGNATURE;
+  const std::string_view found(header.signature.data(), expected.size());
+  if (!same_text_ignoring_case(found, std::string_view(expected.data(), expected.size()))) {
+    return DATA_FILE_WRONG_SIGNATURE;
   }
   return DATA_FILE_OPEN;
 }

@@ -41,8 +41,6 @@ std::string join_path(std::string_view directory, std::string_view name) {
   return path;
 }
 
-void fit_string(std::string& text) { text.shrink_to_fit(); }
-
 std::string env_directory(std::string_view name, std::string_view default_directory) {
   std::optional<std::string> value = dos::get_env(name);
   if (!value || value->empty()) return std::string(default_directory);

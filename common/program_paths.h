@@ -30,9 +30,6 @@ const std::string& program_path(ProgramPath entry);
 // given, then the name; at most JOINED_PATH_LIMIT characters.
 std::string join_path(std::string_view directory, std::string_view name);
 
-// Gives back the spare room of a string that will not grow again.
-void fit_string(std::string& text);
-
 // The value of the environment variable `name` without one trailing
 // backslash, when it names an existing directory (a search for "*.*" in
 // it with the directory attribute finds an entry); else `default_directory`.

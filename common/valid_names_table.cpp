@@ -1,10 +1,10 @@
 #include "common/valid_names_table.h"
 
+#include "toolkit/lowlevel/string_routines.h"
+
 namespace kv {
 
 namespace {
-
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view without_padding(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
@@ -30,11 +30,7 @@ std::string entry_password(const ValidNameEntry& entry) { return blank_padded_te
 bool same_valid_name(const ValidNameEntry& entry, std::string_view name) {
   const std::string stored = entry_name(entry);
   std::string_view typed = without_padding(name.substr(0, VALID_NAME_WIDTH));
-  if (typed.size() != stored.size()) return false;
-  for (size_t i = 0; i < typed.size(); ++i) {
-    if (upper_ascii(typed[i]) != upper_ascii(stored[i])) return false;
-  }
-  return true;
+  return same_text_ignoring_case(typed, stored);
 }
 
 void set_entry(ValidNameEntry& entry, std::string_view name, std::string_view password) {

@@ -1,5 +1,6 @@
 #include "usagelog/day_numbers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "toolkit/date_time.h"
@@ -49,6 +50,15 @@ double time_difference(const TimeOfDay& first, const TimeOfDay& second, TimeOfDa
   }
   return difference.hour * 3600.0 + difference.minute * 60.0 + difference.second +
          difference.hundredths / 100.0;
+}
+
+uint32_t elapsed_seconds_between(int32_t days, int start_seconds, int finish_seconds) {
+  if (days < 0 || (days == 0 && finish_seconds < start_seconds)) return 0;
+  if (days == 0) return static_cast<uint32_t>(finish_seconds - start_seconds);
+  const uint64_t total = static_cast<uint64_t>(SECONDS_PER_DAY - start_seconds) +
+                         static_cast<uint64_t>(SECONDS_PER_DAY) * static_cast<uint64_t>(days - 1) +
+                         static_cast<uint64_t>(finish_seconds);
+  return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
 }
 
 int validate_time(int hour, int minute, int second) {

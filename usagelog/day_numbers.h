@@ -36,6 +36,12 @@ int32_t days_between(int first_year, int first_month, int first_day, int second_
 // a fraction).
 double time_difference(const TimeOfDay& first, const TimeOfDay& second, TimeOfDay& difference);
 
+// The seconds from a start to a finish `days` later (days_between of their
+// dates), each given as the seconds into its day; 0 when the finish comes
+// before the start, as it does when the clock was set back. At most
+// UINT32_MAX.
+uint32_t elapsed_seconds_between(int32_t days, int start_seconds, int finish_seconds);
+
 // 0 for hour 0-23, minute 0-59 and second 0-59; else -1.
 int validate_time(int hour, int minute, int second);
 

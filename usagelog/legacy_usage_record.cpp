@@ -15,6 +15,17 @@ void copy_into(std::array<char, N>& out, const std::array<char, M>& in) {
   std::copy(in.begin(), in.end(), out.begin());
 }
 
+template <size_t P>
+void copy_v4(LegacyUsageRecord& out, const LegacyUsageRecordV4<P>& r) {
+  copy_into(out.project_id, r.project_id);
+  out.project_id_width = P;
+  out.user_name = r.user_name;
+  out.activity = r.activity;
+  out.start_date = out.finish_date = r.date;
+  out.start_time = r.start_time;
+  out.finish_time = r.finish_time;
+}
+
 int group_value(std::span<const char> text, size_t offset) {
   if (offset >= text.size()) return 0;
   const size_t end = std::min(offset + 2, text.size());
@@ -30,22 +41,9 @@ int group_value(std::span<const char> text, size_t offset) {
 LegacyUsageRecord decode_legacy_usage_record(std::span<const uint8_t> bytes, uint16_t version) {
   LegacyUsageRecord out;
   if (version == USAGE_LOG_VERSION_40) {
-    const auto r = decode<LegacyUsageRecordV40>(bytes.first<LEGACY_RECORD_SIZE_40>());
-    copy_into(out.project_id, r.project_id);
-    out.project_id_width = r.project_id.size();
-    copy_into(out.user_name, r.user_name);
-    copy_into(out.activity, r.activity);
-    out.start_date = out.finish_date = r.date;
-    out.start_time = r.start_time;
-    out.finish_time = r.finish_time;
+    copy_v4(out, decode<LegacyUsageRecordV40>(bytes.first<LEGACY_RECORD_SIZE_40>()));
   } else if (version == USAGE_LOG_VERSION_41) {
-    const auto r = decode<LegacyUsageRecordV41>(bytes.first<LEGACY_RECORD_SIZE_41>());
-    out.project_id = r.project_id;
-    out.user_name = r.user_name;
-    out.activity = r.activity;
-    out.start_date = out.finish_date = r.date;
-    out.start_time = r.start_time;
-    out.finish_time = r.finish_time;
+    copy_v4(out, decode<LegacyUsageRecordV41>(bytes.first<LEGACY_RECORD_SIZE_41>()));
   } else {
     const auto r = decode<LegacyUsageRecordV50>(bytes.first<LEGACY_RECORD_SIZE_50>());
     out.project_id = r.project_id;

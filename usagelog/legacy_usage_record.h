@@ -29,8 +29,11 @@ constexpr size_t LEGACY_PROBE_SIZE = 63;
 constexpr size_t LEGACY_DATE_WIDTH = 8;
 constexpr size_t LEGACY_TIME_WIDTH = 5;
 
-struct LegacyUsageRecordV40 {
-  std::array<char, 6> project_id{};
+// V4.0 and V4.1 wrote one record shape with one date; V4.1 only widened
+// the project ID from 6 to 10 characters, which moves every field after it.
+template <size_t ProjectIdWidth>
+struct LegacyUsageRecordV4 {
+  std::array<char, ProjectIdWidth> project_id{};
   std::array<char, 10> user_name{};
   std::array<char, 23> activity{};
   std::array<char, LEGACY_DATE_WIDTH> date{};
@@ -39,39 +42,23 @@ struct LegacyUsageRecordV40 {
   std::array<uint8_t, 2> rest{};  // not read
 };
 
-template <>
-struct RecordLayout<LegacyUsageRecordV40> {
-  using R = LegacyUsageRecordV40;
-  static constexpr size_t size = LEGACY_RECORD_SIZE_40;
+template <size_t P>
+struct RecordLayout<LegacyUsageRecordV4<P>> {
+  using R = LegacyUsageRecordV4<P>;
+  static constexpr size_t size = P + 53;
   static constexpr auto fields = std::make_tuple(
-      field("project_id", 0, &R::project_id), field("user_name", 6, &R::user_name),
-      field("activity", 16, &R::activity), field("date", 39, &R::date),
-      field("start_time", 47, &R::start_time), field("finish_time", 52, &R::finish_time),
-      field("rest", 57, &R::rest));
+      field("project_id", 0, &R::project_id), field("user_name", P, &R::user_name),
+      field("activity", P + 10, &R::activity), field("date", P + 33, &R::date),
+      field("start_time", P + 41, &R::start_time), field("finish_time", P + 46, &R::finish_time),
+      field("rest", P + 51, &R::rest));
 };
+
+using LegacyUsageRecordV40 = LegacyUsageRecordV4<6>;
+using LegacyUsageRecordV41 = LegacyUsageRecordV4<10>;
 static_assert(layout_is_exact<LegacyUsageRecordV40>());
-
-struct LegacyUsageRecordV41 {
-  std::array<char, 10> project_id{};
-  std::array<char, 10> user_name{};
-  std::array<char, 23> activity{};
-  std::array<char, LEGACY_DATE_WIDTH> date{};
-  std::array<char, LEGACY_TIME_WIDTH> start_time{};
-  std::array<char, LEGACY_TIME_WIDTH> finish_time{};
-  std::array<uint8_t, 2> rest{};  // not read
-};
-
-template <>
-struct RecordLayout<LegacyUsageRecordV41> {
-  using R = LegacyUsageRecordV41;
-  static constexpr size_t size = LEGACY_RECORD_SIZE_41;
-  static constexpr auto fields = std::make_tuple(
-      field("project_id", 0, &R::project_id), field("user_name", 10, &R::user_name),
-      field("activity", 20, &R::activity), field("date", 43, &R::date),
-      field("start_time", 51, &R::start_time), field("finish_time", 56, &R::finish_time),
-      field("rest", 61, &R::rest));
-};
 static_assert(layout_is_exact<LegacyUsageRecordV41>());
+static_assert(RecordLayout<LegacyUsageRecordV40>::size == LEGACY_RECORD_SIZE_40);
+static_assert(RecordLayout<LegacyUsageRecordV41>::size == LEGACY_RECORD_SIZE_41);
 
 struct LegacyUsageRecordV50 {
   std::array<char, 10> project_id{};

@@ -5,6 +5,7 @@
 #include "common/data_file.h"
 #include "platform/crt.h"
 #include "toolkit/lowlevel/speaker.h"
+#include "toolkit/lowlevel/string_routines.h"
 #include "usagelog/event_record.h"
 #include "usagelog/legacy_usage_record.h"
 #include "usagelog/usage_log_conversion.h"
@@ -22,13 +23,7 @@ constexpr size_t kEventLogPrefixLength = 8;
 constexpr size_t kListNameWidth = 8;
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && same_text_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
 // `marker` at `offset` of what was read; bytes not read match nothing.

@@ -179,7 +179,6 @@ uint32_t legacy_elapsed_seconds(const LegacyUsageRecord& old) {
   parse_legacy_date_time(old.start_time, start_hour, start_minute, unused, true);
   parse_legacy_date_time(old.finish_time, finish_hour, finish_minute, unused, true);
   if (start_hour == 0 || finish_hour == 0) return 0;
-  const bool finish_earlier = seconds_of(finish_hour, finish_minute) < seconds_of(start_hour, start_minute);
   if (!old.has_finish_date) {
     // One date: a finish before the start is past midnight, as the
     // difference across midnight gives it.
@@ -190,12 +189,7 @@ uint32_t legacy_elapsed_seconds(const LegacyUsageRecord& old) {
   parse_legacy_date_time(old.finish_date, finish_month, finish_day, finish_year, false);
   const int32_t days = days_between(legacy_full_year(start_year), start_month, start_day,
                                     legacy_full_year(finish_year), finish_month, finish_day);
-  if (days < 0 || (days == 0 && finish_earlier)) return 0;
-  if (days == 0) return difference_seconds(start_hour, start_minute, finish_hour, finish_minute);
-  const uint64_t total = static_cast<uint64_t>(SECONDS_PER_DAY - seconds_of(start_hour, start_minute)) +
-                         static_cast<uint64_t>(SECONDS_PER_DAY) * static_cast<uint64_t>(days - 1) +
-                         static_cast<uint64_t>(seconds_of(finish_hour, finish_minute));
-  return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  return elapsed_seconds_between(days, seconds_of(start_hour, start_minute), seconds_of(finish_hour, finish_minute));
 }
 
 UsageRecord convert_legacy_record(const LegacyUsageRecord& old) {

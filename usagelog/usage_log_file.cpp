@@ -8,6 +8,7 @@
 #include "platform/crt.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
+#include "toolkit/lowlevel/string_routines.h"
 #include "usagelog/usage_log_state.h"
 #include "usagelog/usage_record.h"
 
@@ -20,7 +21,6 @@ constexpr size_t kBaseNameLimit = 8;
 constexpr std::string_view kVersionMark = "51 ";
 constexpr size_t kVersionMarkOffset = 3;
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name that stays inside the data directory: no drive, folder, pattern
 // or extension of its own.
@@ -71,10 +71,8 @@ bool is_current_usage_log_header(std::span<const uint8_t> bytes) {
   std::array<uint8_t, DATA_FILE_HEADER_SIZE> header{};
   std::copy_n(bytes.begin(), header.size(), header.begin());
   scramble_buffer(std::span<uint8_t>(header).subspan(1, DATA_FILE_SIGNATURE_LENGTH), SCRAMBLE_KEY_HEADER);
-  for (size_t i = 0; i < kVersionMark.size(); ++i) {
-    if (upper_ascii(static_cast<char>(header[kVersionMarkOffset + i])) != kVersionMark[i]) return false;
-  }
-  return true;
+  const std::string_view mark(reinterpret_cast<const char*>(header.data()) + kVersionMarkOffset, kVersionMark.size());
+  return same_text_ignoring_case(mark, kVersionMark);
 }
 
 bool usage_log_is_current(DataHandle handle) {

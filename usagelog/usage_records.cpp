@@ -48,19 +48,7 @@ uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
   TimeOfDay start;
   unpack_dos_time(record.start_time, start.hour, start.minute, start.second);
   const int32_t days = days_between(year, month, day, now.year, now.month, now.day);
-  // The clock was set back: there is no honest duration to record.
-  if (days < 0) return 0;
-  if (days > 0) {
-    const uint64_t total = static_cast<uint64_t>(SECONDS_PER_DAY - seconds_of(start)) +
-                           static_cast<uint64_t>(SECONDS_PER_DAY) * static_cast<uint64_t>(days - 1) +
-                           static_cast<uint64_t>(seconds_of(now.time));
-    return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
-  }
-  // The same day: a time before the start means the clock was set back,
-  // not that a day went by.
-  if (seconds_of(now.time) < seconds_of(start)) return 0;
-  TimeOfDay difference;
-  return static_cast<uint32_t>(time_difference(start, now.time, difference));
+  return elapsed_seconds_between(days, seconds_of(start), seconds_of(now.time));
 }
 
 }  // namespace

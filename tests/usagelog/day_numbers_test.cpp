@@ -71,6 +71,27 @@ TEST(TimeDifference, SubtractsWithABorrowAndWrapsPastMidnight) {
   }
 }
 
+TEST(ElapsedSeconds, CountsAcrossDaysAndGivesZeroForAClockSetBack) {
+  struct Case {
+    int32_t days;
+    int start, finish;
+    uint32_t seconds;
+  };
+  const std::vector<Case> cases = {
+      {0, 3600, 3700, 100},
+      {0, 3600, 3600, 0},
+      {0, 3700, 3600, 0},  // same day, finish before start: the clock went back
+      {-1, 0, 3600, 0},
+      {1, 86000, 400, 800},
+      {2, 0, 0, 2 * 86400},
+      {60000, 0, 0, UINT32_MAX},  // more than 32 bits of seconds
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kv::elapsed_seconds_between(c.days, c.start, c.finish), c.seconds)
+        << c.days << " days, " << c.start << " to " << c.finish;
+  }
+}
+
 TEST(DosTimeWord, PacksWithHalvedSecondsAndRefusesAnInvalidTime) {
   EXPECT_EQ(kv::pack_dos_time(13, 5, 7), 0x68A3);
   int h = 0, m = 0, s = 0;

@@ -9,6 +9,19 @@ namespace {
 
 constexpr std::array<uint8_t, 2> kLineEnd = {'\r', '\n'};
 
+template <size_t P>
+Bytes v4_record(const OldRecord& r) {
+  kv::LegacyUsageRecordV4<P> old;
+  old.project_id = blank_field<P>(r.project_id);
+  old.user_name = blank_field<10>(r.user_name);
+  old.activity = blank_field<23>(r.activity);
+  old.date = blank_field<kv::LEGACY_DATE_WIDTH>(r.start_date);
+  old.start_time = blank_field<kv::LEGACY_TIME_WIDTH>(r.start_time);
+  old.finish_time = blank_field<kv::LEGACY_TIME_WIDTH>(r.finish_time);
+  old.rest = kLineEnd;
+  return record_bytes(old);
+}
+
 }  // namespace
 
 Bytes legacy_header_record(uint16_t version) {
@@ -26,28 +39,8 @@ Bytes legacy_header_record(uint16_t version) {
 Bytes legacy_record(uint16_t version, const OldRecord& r) {
   using kv::LEGACY_DATE_WIDTH;
   using kv::LEGACY_TIME_WIDTH;
-  if (version == kv::USAGE_LOG_VERSION_40) {
-    kv::LegacyUsageRecordV40 old;
-    old.project_id = blank_field<6>(r.project_id);
-    old.user_name = blank_field<10>(r.user_name);
-    old.activity = blank_field<23>(r.activity);
-    old.date = blank_field<LEGACY_DATE_WIDTH>(r.start_date);
-    old.start_time = blank_field<LEGACY_TIME_WIDTH>(r.start_time);
-    old.finish_time = blank_field<LEGACY_TIME_WIDTH>(r.finish_time);
-    old.rest = kLineEnd;
-    return record_bytes(old);
-  }
-  if (version == kv::USAGE_LOG_VERSION_41) {
-    kv::LegacyUsageRecordV41 old;
-    old.project_id = blank_field<10>(r.project_id);
-    old.user_name = blank_field<10>(r.user_name);
-    old.activity = blank_field<23>(r.activity);
-    old.date = blank_field<LEGACY_DATE_WIDTH>(r.start_date);
-    old.start_time = blank_field<LEGACY_TIME_WIDTH>(r.start_time);
-    old.finish_time = blank_field<LEGACY_TIME_WIDTH>(r.finish_time);
-    old.rest = kLineEnd;
-    return record_bytes(old);
-  }
+  if (version == kv::USAGE_LOG_VERSION_40) return v4_record<6>(r);
+  if (version == kv::USAGE_LOG_VERSION_41) return v4_record<10>(r);
   kv::LegacyUsageRecordV50 old;
   old.project_id = blank_field<10>(r.project_id);
   old.user_name = blank_field<10>(r.user_name);
