@@ -1,6 +1,7 @@
 #include "shell/exit_to_dos.h"
 
-#include <cctype>
+#include <string>
+#include <utility>
 
 #include "common/data_file.h"
 #include "common/frame_state.h"
@@ -46,7 +47,7 @@ std::optional<std::string> exit_start_message() {
   if (!read) return std::nullopt;
   if (const size_t end = line.find('\n'); end != std::string::npos) line.resize(end);
   std::string name = trim_blanks(line);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  name = upper_case(std::move(name));
   if (const size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
   if (name.size() > 8) name.resize(8);
   if (name.empty()) return std::nullopt;

@@ -21,6 +21,7 @@
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_strings.h"
 #include "toolkit/frames.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -48,12 +49,6 @@ BuiltinStatistics default_builtin_source(std::string_view name, std::string_view
 }
 
 BuiltinStatisticsSource builtin_source = default_builtin_source;
-
-std::string trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -291,7 +286,7 @@ int check_program_before_launch(std::string_view title, const MenuLine& line, Us
 
   std::string program;
   std::string keyword_program;
-  if (classify_command(trim(text_of(line.command)), program, keyword_program) != COMMAND_PROGRAM) return 1;
+  if (classify_command(trim_blanks(text_of(line.command)), program, keyword_program) != COMMAND_PROGRAM) return 1;
 
   const char drive = upper(line.drive);
   if (drive == 'A' || drive == 'B') {
@@ -300,7 +295,7 @@ int check_program_before_launch(std::string_view title, const MenuLine& line, Us
   }
 
   std::string path;
-  int kind = find_program_file(drive, trim(text_of(line.directory)), program, "", path, FIND_WITH_NAME);
+  int kind = find_program_file(drive, trim_blanks(text_of(line.directory)), program, "", path, FIND_WITH_NAME);
   if (kind == PROGRAM_NOT_FOUND) kind = search_path(program, path);
   // Only programs DOS loads itself are compared; a batch file is text the
   // interpreter reads.

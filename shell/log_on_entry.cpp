@@ -2,10 +2,12 @@
 // list.
 
 #include <string>
+#include <utility>
 
 #include "common/frame_state.h"
 #include "common/valid_names_file.h"
 #include "shell/log_on.h"
+#include "shell/shell_strings.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/frames.h"
 #include "toolkit/input_event.h"
@@ -39,10 +41,6 @@ constexpr int NAME_FIELD_OPTIONS = FILTER_UPPER | FILTER_LOWER | FILTER_DIGITS |
 constexpr int PASSWORD_FIELD_OPTIONS = FILTER_ANY | EDIT_MASKED;
 
 bool is_password_kind(int kind) { return kind == ENTRY_USER_PASSWORD || kind == ENTRY_PROJECT_PASSWORD; }
-
-void trim_end(std::string& text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-}
 
 // The entry is typed in the bar colours, or in the selection colour where
 // the bar would not stand out from the background.
@@ -167,7 +165,7 @@ int enter_log_on_item(std::string& target, std::string_view item_name, int& firs
     int fg = 0, bg = 0;
     entry_colours(fg, bg);
     const int r = edit_text_field(length, EXIT_KEYS, 1, text, 0, options, 0, 0, event, fg, bg);
-    trim_end(text);
+    text = trim_trailing_blanks(std::move(text));
     if (r == KEY_ESC) return leave(KEY_ESC);
     if (r != KEY_ENTER) continue;  // a click elsewhere is no try
     ++tries;

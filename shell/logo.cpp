@@ -35,9 +35,7 @@ std::string join(std::string_view directory, std::string_view file) {
 bool has_text_extension(std::string_view file) {
   const size_t dot = file.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string ext(file.substr(dot));
-  for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return ext == ".TXT";
+  return same_text_ignoring_case(file.substr(dot), ".TXT");
 }
 
 // The cursor counts as shown again, so the next request to hide it acts.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "shell/shell_strings.h"
 #include "shell/status_lines.h"
 #include "toolkit/form_draw.h"
 #include "toolkit/frames.h"
@@ -15,11 +16,6 @@
 namespace kv {
 
 namespace {
-
-std::string trim_trailing_blanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 uint16_t upper_letter(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<uint16_t>(c - 32) : c; }
 uint16_t lower_letter(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c + 32) : c; }

@@ -8,6 +8,7 @@
 #include "common/frame_state.h"
 #include "common/text_chain_file.h"
 #include "common/text_chain_reader.h"
+#include "shell/shell_strings.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_item.h"
 #include "toolkit/form_loop.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr size_t TITLE_DESCRIPTION_MAX = 23;
 constexpr int MAX_POPUP_ROWS = 23;
 constexpr int CELL_PIXELS = 8;
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
 
 // The lines of the help text, or none when it cannot be read.
 std::vector<std::string> read_help_lines(const UserRecord& user, const MenuLine& line) {
@@ -82,7 +77,7 @@ int show_option_help(const UserRecord& user, const MenuLine& line) {
 
   std::string description = text_of(line.description);
   if (description.size() > TITLE_DESCRIPTION_MAX) description.resize(TITLE_DESCRIPTION_MAX);
-  const std::string title = trimmed("Help for '" + description + "'");
+  const std::string title = trim_blanks("Help for '" + description + "'");
   size_t longest = 0;
   for (const std::string& l : lines) longest = std::max(longest, l.size());
   int width = std::max(static_cast<int>(title.size()), static_cast<int>(longest)) + 4;

@@ -6,6 +6,7 @@
 
 #include "common/valid_names_file.h"
 #include "shell/log_on.h"
+#include "shell/shell_strings.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
@@ -163,8 +164,7 @@ int ProjectDialog::tries(int field, uint16_t event_code, std::string_view item, 
     if (r == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
     if (r == KEY_ESC) return KEY_ESC;
     if (r != KEY_ENTER) continue;
-    text = f.data.get();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text = trim_trailing_blanks(f.data.get());
     if (check(text)) return 1;
     std::string next;
     const int given_up = show_invalid_entry(next, event_code, item, failures, box_.bottom, box_.left,
@@ -257,9 +257,7 @@ int show_invalid_entry(std::string& field, uint16_t event_code, std::string_view
 
 int ask_password(std::string_view stored, std::string_view item, int length) {
   if (stored.empty()) return 0;
-  std::string name(item);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  std::string name = trim_blanks(item);
   if (name.size() > PASSWORD_ITEM_MAX) name.resize(PASSWORD_ITEM_MAX);
   const std::string text = "   " + std::string(ENTER_PASSWORD_LINE) + "   \n\"" + name + "\"";
   std::string answer(stored);

@@ -1,7 +1,6 @@
 #include "shell/run_selection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "common/data_file.h"
@@ -32,11 +31,6 @@ constexpr std::string_view PROJECT_ITEM = "Project Id";
 constexpr int OPTION_PASSWORD_LENGTH = 16;
 
 
-
-std::string upper_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool usage_tracking() { return (config().log_on_flags & LOG_ON_USAGE_TRACKING) != 0; }
 

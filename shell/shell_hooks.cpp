@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/shell_strings.h"
 #include "toolkit/key_filter.h"
 #include "toolkit/message_box.h"
 
@@ -10,12 +11,6 @@ namespace kv {
 namespace {
 
 ShellHooks hooks;
-
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ int call_hand_over_to_meter(UserRecord& user, MeterHandOver occasion, bool disab
 
 int ask_password_box(std::string_view stored, std::string_view item, int length) {
   if (stored.empty()) return 0;
-  std::string name = trimmed(item).substr(0, 23);
+  std::string name = trim_blanks(item).substr(0, 23);
   std::string text = "   " + std::string(ENTER_PASSWORD_LINE) + "   \n\"" + name + "\"";
   std::string password(stored);
   // Any character may be part of a password.

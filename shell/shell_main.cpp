@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/components.h"
 #include "common/config_file.h"
@@ -15,6 +16,7 @@
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_strings.h"
 #include "shell/signed_on_user.h"
 #include "shell/system_info.h"
 #include "toolkit/help_viewer.h"
@@ -92,9 +94,7 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
   startup(argc, argv, 1, screen.path, u);
   // A title comes back from the level file padded to its field; the
   // description it was made from had its blanks trimmed.
-  for (MenuPathEntry& level : screen.path) {
-    while (!level.title.empty() && level.title.back() == ' ') level.title.pop_back();
-  }
+  for (MenuPathEntry& level : screen.path) level.title = trim_trailing_blanks(std::move(level.title));
   start_usage_log(usage_message_box);
 
   u.meter_present = static_cast<uint8_t>(call_hand_over_to_meter(u, METER_START_UP, false) == 1 ? 1 : 0);

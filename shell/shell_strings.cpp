@@ -1,5 +1,7 @@
 #include "shell/shell_strings.h"
 
+#include <cctype>
+
 namespace kv {
 
 namespace {
@@ -52,6 +54,11 @@ std::string trim_blanks(std::string_view text) {
 
 std::string trim_trailing_blanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string upper_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 

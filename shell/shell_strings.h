@@ -29,4 +29,7 @@ std::string trim_blanks(std::string_view text);
 // The text without its trailing blanks.
 std::string trim_trailing_blanks(std::string text);
 
+// The text with its letters in upper case.
+std::string upper_case(std::string text);
+
 }  // namespace kv

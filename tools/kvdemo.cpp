@@ -11,7 +11,6 @@
 // the folder is the caller's part (make run does it).
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +21,9 @@
 #include "common/menu_file.h"
 #include "common/menu_page.h"
 #include "common/text_chain_store.h"
-#include "platform/clock.h"
 #include "platform/dos.h"
-#include "platform/headless_console.h"
-#include "platform/machine.h"
-#include "platform/profile.h"
 #include "toolkit/lowlevel/config_record.h"
+#include "tools/offline_machine.h"
 
 namespace {
 
@@ -151,12 +147,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kvdemo <folder shown as drive C:>\n");
     return 2;
   }
-  auto machine = std::make_unique<pc::Machine>(pc::MachineProfile{}, pc::make_real_clock());
-  machine->set_console(std::make_unique<pc::HeadlessConsole>());
-  dos::Settings settings;
-  settings.drives['C'] = argv[1];
-  settings.host_environment = std::vector<std::pair<std::string, std::string>>{};
-  machine->set_dos_settings(settings);
-  pc::install_machine(std::move(machine));
+  kv::install_offline_machine(argv[1]);
   return write_demo() ? 0 : 1;
 }

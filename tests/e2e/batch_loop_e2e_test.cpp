@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,32 +19,14 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "tmux_session.h"
 
 namespace {
 
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
+using kvtest::run_output;
+using kvtest::shell_quoted;
 
-std::string run_output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
+// Longer than TmuxSession's wait: a whole batch loop runs in between.
 bool wait_until(const std::function<bool()>& done) {
   for (int i = 0; i < 400; ++i) {
     if (done()) return true;
@@ -110,7 +91,7 @@ void expect_sane_terminal(const Pane& pane, const kvtest::TempDir& root) {
 }
 
 TEST(BatchLoopEndToEnd, AFirstStartFromBashRunsTheLoopAndReturnsToTheBashPrompt) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
   root.mkdir("KV");
   root.mkdir("tmp");
@@ -146,7 +127,7 @@ TEST(BatchLoopEndToEnd, AFirstStartFromBashRunsTheLoopAndReturnsToTheBashPrompt)
 // hand-over to a program that is not installed falls back to the shell, and
 // the exit batch ends the loop.
 TEST(BatchLoopEndToEnd, TheProgramFrameRunsTheWholeLoopFromBashBackToBash) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
   root.mkdir("KV");
   root.mkdir("tmp");

@@ -9,7 +9,6 @@
 // program; HELLO's statistics are recorded as the file is now.
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "common/config_defaults.h"
@@ -18,12 +17,9 @@
 #include "common/file_statistics.h"
 #include "common/menu_file.h"
 #include "common/menu_page.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/headless_console.h"
-#include "platform/machine.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
+#include "tools/offline_machine.h"
 
 namespace {
 
@@ -80,13 +76,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: intsetup <folder shown as drive C:>\n");
     return 2;
   }
-  auto machine = std::make_unique<pc::Machine>(pc::MachineProfile{}, pc::make_real_clock());
-  machine->set_console(std::make_unique<pc::HeadlessConsole>());
-  dos::Settings settings;
-  settings.drives['C'] = argv[1];
-  settings.host_environment = std::vector<std::pair<std::string, std::string>>{};
-  machine->set_dos_settings(settings);
-  pc::install_machine(std::move(machine));
+  kv::install_offline_machine(argv[1]);
   if (!write_installation()) {
     std::fprintf(stderr, "intsetup: cannot write the installation\n");
     return 1;

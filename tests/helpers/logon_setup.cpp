@@ -7,33 +7,20 @@
 // The valid user names hold "ann" with the password "pw".
 
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "common/config_file.h"
 #include "common/valid_names_file.h"
 #include "common/valid_names_table.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/headless_console.h"
-#include "platform/machine.h"
-#include "platform/profile.h"
 #include "toolkit/lowlevel/config_record.h"
+#include "tools/offline_machine.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: logonset <folder shown as drive C:>\n");
     return 2;
   }
-  auto machine = std::make_unique<pc::Machine>(pc::MachineProfile{}, pc::make_real_clock());
-  machine->set_console(std::make_unique<pc::HeadlessConsole>());
-  dos::Settings settings;
-  settings.drives['C'] = argv[1];
-  settings.host_environment = std::vector<std::pair<std::string, std::string>>{};
-  machine->set_dos_settings(settings);
-  pc::install_machine(std::move(machine));
+  kv::install_offline_machine(argv[1]);
 
   const std::string config_path = "C:\\KV\\MENU.CNF";
   kv::ConfigRecord config;

@@ -54,15 +54,6 @@ class IdleTest : public kvtest::LogOnScreenTest {
     restart();
   }
 
-  void fill_screen() {
-    for (int r = 0; r < 25; ++r)
-      kv::put_string(0, r, r % 16, (r + 3) % 8, std::string(80, static_cast<char>('a' + r % 26)));
-  }
-  std::vector<std::string> screen() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(row_text(r));
-    return rows;
-  }
   bool blank() const {
     for (int r = 0; r < 25; ++r)
       if (row_text(r) != std::string(80, ' ')) return false;

@@ -157,6 +157,18 @@ class LogOnScreenTest : public MachineTest {
   }
   uint8_t attribute(int column, int row) const { return pc::screen_attribute(*machine, column, row); }
 
+  // A screen of 25 different rows in different colours, for what a screen
+  // must leave as it found it.
+  void fill_screen() {
+    for (int r = 0; r < 25; ++r)
+      kv::put_string(0, r, r % 16, (r + 3) % 8, std::string(80, static_cast<char>('a' + r % 26)));
+  }
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; ++r) rows.push_back(row_text(r));
+    return rows;
+  }
+
   // Error beeps sounded so far (each starts with its 700 Hz tone).
   int beeps() const {
     int n = 0;

@@ -29,15 +29,6 @@ class ProjectDialogTest : public kvtest::LogOnScreenTest {
     kv::set_text(user.user_name, "ann");
     fill_screen();
   }
-  void fill_screen() {
-    for (int r = 0; r < 25; ++r)
-      kv::put_string(0, r, r % 16, (r + 3) % 8, std::string(80, static_cast<char>('a' + r % 26)));
-  }
-  std::vector<std::string> screen() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(row_text(r));
-    return rows;
-  }
   int dialog() {
     return run([this] { return kv::project_id_dialog(user, "Project Id"); });
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host_console.h"
+#include "probe_main.h"
 #include "platform/machine.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -64,18 +64,5 @@ int run() {
 }  // namespace
 
 int main() {
-  pc::Machine& m = pc::machine();
-  std::string problem = pc::install_host_console(m);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
-  try {
-    return run();
-  } catch (const pc::ProgramExit& e) {
-    return e.code;
-  } catch (const pc::InputClosed&) {
-    m.console().shutdown(m);
-    return 2;
-  }
+  return probe::run_probe([](pc::Machine&) { return run(); });
 }

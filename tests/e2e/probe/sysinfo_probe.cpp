@@ -3,13 +3,12 @@
 // argument (as before the log-on), waits for a key, then runs the
 // information screen until it ends.
 
-#include <cstdio>
 #include <string>
 
 #include "common/config_defaults.h"
 #include "common/program_paths.h"
 #include "platform/dos.h"
-#include "platform/host_console.h"
+#include "probe_main.h"
 #include "platform/machine.h"
 #include "shell/logo.h"
 #include "shell/system_info.h"
@@ -46,18 +45,5 @@ int run(const std::string& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::Machine& m = pc::machine();
-  std::string problem = pc::install_host_console(m);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
-  try {
-    return run(argc > 1 ? argv[1] : "C:");
-  } catch (const pc::ProgramExit& e) {
-    return e.code;
-  } catch (const pc::InputClosed&) {
-    m.console().shutdown(m);
-    return 2;
-  }
+  return probe::run_probe([&](pc::Machine&) { return run(argc > 1 ? argv[1] : "C:"); });
 }

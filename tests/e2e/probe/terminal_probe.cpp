@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host_console.h"
+#include "probe_main.h"
 #include "platform/machine.h"
 
 namespace {
@@ -85,21 +85,10 @@ int run(pc::Machine& m) {
 }  // namespace
 
 int main() {
-  pc::Machine& m = pc::machine();
-  std::string problem = pc::install_host_console(m);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
-  if (const char* pid_file = std::getenv("KV_PROBE_PID_FILE")) {
-    std::ofstream(pid_file) << getpid() << "\n";
-  }
-  try {
+  return probe::run_probe([](pc::Machine& m) {
+    if (const char* pid_file = std::getenv("KV_PROBE_PID_FILE")) {
+      std::ofstream(pid_file) << getpid() << "\n";
+    }
     return run(m);
-  } catch (const pc::ProgramExit& e) {
-    return e.code;
-  } catch (const pc::InputClosed&) {
-    m.console().shutdown(m);
-    return 2;
-  }
+  });
 }
