@@ -1,0 +1,20 @@
+#pragma once
+// Writing the configuration of the signed-on user to MENU.CNF from a
+// configuration screen, with the failure shown to the user.
+
+#include <string_view>
+
+#include "toolkit/lowlevel/config_record.h"
+
+namespace kv {
+
+constexpr std::string_view DISK_FULL_MESSAGE = "Insufficient Disk Space.";
+constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!";
+
+// Writes `record` as the signed-on user's record of MENU.CNF (the
+// configuration name of the program paths). A failure is shown in a
+// message box: "Insufficient Disk Space." when the disk is full, else
+// "Unable To Write To The File!". Returns write_config's result.
+int save_config_record(const ConfigRecord& record);
+
+}  // namespace kv
