@@ -164,6 +164,22 @@ class SetupScreenTest : public MachineTest {
     return false;
   }
 
+  // The first row that holds `text`, -1 when none does.
+  int row_showing(std::string_view text) const {
+    for (int r = 0; r < 25; ++r)
+      if (row_text(r).find(text) != std::string::npos) return r;
+    return -1;
+  }
+  // Looks for `text` on every poll while a screen waits: `seen_row` is the
+  // row it stood on the first time, -1 until then.
+  void watch_for(std::string text) {
+    seen_row = -1;
+    on_idle = [this, text](kv::InputEvent&) {
+      if (seen_row < 0) seen_row = row_showing(text);
+    };
+  }
+  int seen_row = -1;
+
   // Error beeps sounded so far (each starts with its 700 Hz tone).
   int beeps() const {
     int n = 0;
