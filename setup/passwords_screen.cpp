@@ -86,6 +86,7 @@ uint16_t edit_passwords(ConfigRecord& working) {
     add_form_item(form, 0, password_field(row.code));
     form.items.back()->data = ItemText::bound(working.*row.field);
   }
+  chain_fields(form, first, first + PASSWORD_COUNT - 1);
   FormContext& ctx = form_context();
   ctx.first_field = first;
   ctx.last_field = first + PASSWORD_COUNT - 1;
