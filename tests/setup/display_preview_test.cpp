@@ -292,4 +292,36 @@ TEST_F(DisplayChangeTest, TheSwitchesOfTheDisplayFields) {
   }
 }
 
+TEST_F(DisplayChangeTest, TheBarComesBackInTheColoursKeptForIt) {
+  // Background 2; the bar colours kept while the bar is off.
+  const struct {
+    const char* name;
+    uint16_t caller_display;
+    uint8_t kept_bar, kept_text;
+    uint8_t bar, text;
+  } cases[] = {
+      {"as they were", 0x0040, 4, 11, 4, 11},
+      {"a record without the bar", 0x0000, 4, 11, 4, 11},
+      {"kept in the background's colour", 0x0000, 2, 11, 11, 2},
+      {"the same, but the record had the bar", 0x0040, 2, 11, 2, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    caller.display_flags = c.caller_display;
+    edited.colours.saved_bar_colour = c.kept_bar;
+    edited.colours.saved_bar_text_colour = c.kept_text;
+    change(kv::CODE_SELECTION_MODE, 0);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(edited.colours.bar_colour, 2) << "no bar: the bar is the background";
+    change(kv::CODE_SELECTION_MODE, 1);
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(edited.colours.bar_colour, c.bar);
+    EXPECT_EQ(edited.colours.bar_text_colour, c.text);
+    EXPECT_EQ(edited.colours.bar_letter_colour, c.text);
+    EXPECT_EQ(value_of(kv::CODE_BAR_COLOUR), c.bar) << "the field shows it";
+    EXPECT_EQ(value_of(kv::CODE_BAR_TEXT_COLOUR), c.text);
+  }
+}
+
 }  // namespace
