@@ -38,8 +38,12 @@ constexpr TextRow TEXT_ROWS[CONFIG_TEXT_FIELDS] = {
     {9, 35, 72, 60, CODE_LOG_OFF_COMMAND},
 };
 
+// The text of a record field as its text item holds it: up to the NUL, and
+// never more than the field's characters (a damaged record may fill the
+// terminator's byte too).
 std::string text_in(std::span<const char> field) {
-  return std::string(field.begin(), std::find(field.begin(), field.end(), '\0'));
+  const auto room = field.empty() ? field.end() : field.end() - 1;
+  return std::string(field.begin(), std::find(field.begin(), room, '\0'));
 }
 
 void add_text_field(Form& form, const TextRow& r, const ConfigRecord& record, int index) {
@@ -235,7 +239,7 @@ int sync_config_fields(ConfigRecord& target, const ConfigRecord& source, bool co
     const FormItem* item = text_item(i);
     if (item == nullptr) continue;
     const std::span<char> field = config_text_field(target, i);
-    const std::string text = item->data.get().substr(0, field.size() - 1);
+    const std::string text = item->data.get().substr(0, field.empty() ? 0 : field.size() - 1);
     std::fill(field.begin(), field.end(), '\0');
     std::copy(text.begin(), text.end(), field.begin());
   }

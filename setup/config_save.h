@@ -13,7 +13,8 @@ constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!"
 
 // Writes `record` as the signed-on user's record of MENU.CNF (the
 // configuration name of the program paths). A failure is shown in a
-// message box: "Insufficient Disk Space." when the disk is full, else
+// message box: "Insufficient Disk Space." when the disk is full (the write
+// says so, or the current drive has no room left), else
 // "Unable To Write To The File!". Returns write_config's result.
 int save_config_record(const ConfigRecord& record);
 

@@ -303,6 +303,19 @@ TEST_F(ProgramConfigurationTest, ADamagedRecordIsShownClampedAndKeptUntilChanged
   EXPECT_EQ(r.log_on_flags, 0x0002);
 }
 
+TEST_F(ProgramConfigurationTest, ATitleWithoutItsTerminatorIsNoChangeOfItsOwn) {
+  caller.menu_title_1.fill('T');  // 61 letters, no NUL
+  kv::config() = caller;
+  keys({key::ESC});
+  watch_for("Save?");
+  EXPECT_EQ(configuration(), kv::KEY_ESC);
+  EXPECT_LT(seen_row, 0);
+
+  keys({key::END, key::LEFT, key::F10});  // another change: the title is saved terminated
+  EXPECT_EQ(configuration(), kv::KEY_F10);
+  EXPECT_EQ(kv::text_of(saved_config().menu_title_1), std::string(60, 'T'));
+}
+
 TEST_F(ProgramConfigurationTest, HomeAndEndMoveToTheEndsAndBeepThere) {
   const int first_row = 5, last_row = 18;
   const struct {
