@@ -10,13 +10,11 @@
 #include "setup/setup_state.h"
 #include "toolkit/date_time.h"
 #include "toolkit/form_context.h"
-#include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/form_loop.h"
 #include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
-#include "toolkit/lowlevel/mouse_services.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/screen_output.h"
 #include "toolkit/lowlevel/screen_routines.h"
@@ -37,13 +35,6 @@ constexpr int DISPLAY_HEADING_ROW = 14;
 FormItem& item_at(int index) { return *get_form_item(*form_context().form, index); }
 
 int colour_value(uint8_t colour) { return clamped_choice(colour, COLOUR_COUNT); }
-
-void draw_item(const InputEvent& event, int index, int highlighted) {
-  const bool mouse = (event.flags & INPUT_MOUSE) != 0;
-  if (mouse) hide_mouse_cursor();
-  draw_form_item(*form_context().form, index, highlighted, 0);
-  if (mouse) show_mouse_cursor();
-}
 
 // Steps the colour field past every value `clash` refuses, the way the
 // user was going, and gives the value it comes to.
@@ -85,10 +76,6 @@ void show_bar_items(const ConfigRecord& edited, int first_field, int bar_item, i
   redraw_form_rows(labels, bar_item, bar_text_item + 1, first_field, c.selection_colour, c.background_colour, 0);
 }
 
-void set_flag(uint16_t& flags, uint16_t bit, bool on) {
-  flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
-}
-
 void apply_selection_mode(InputEvent& event, int mode, ConfigRecord& edited, const ConfigRecord& caller,
                           int first_field, int bar_item, int bar_text_item, bool& bar_items_hidden,
                           bool& bar_just_chosen) {
@@ -120,8 +107,8 @@ void apply_selection_mode(InputEvent& event, int mode, ConfigRecord& edited, con
   set_flag(edited.display_flags, DISPLAY_MNEMONICS, !bar_just_chosen);
   item_at(bar_item).value = colour_value(c.bar_colour);
   item_at(bar_text_item).value = colour_value(c.bar_text_colour);
-  draw_item(event, bar_item, 0);
-  draw_item(event, bar_text_item, 0);
+  draw_field(event, bar_item, 0);
+  draw_field(event, bar_text_item, 0);
   bar_just_chosen = false;
 }
 
@@ -246,7 +233,7 @@ class ColorsDisplayScreen {
     edited_.log_on_flags = static_cast<uint16_t>((edited_.log_on_flags & ~SHOWN_NAMES) | own_names_);
   }
   void back_to_item() {
-    draw_item(event_, event_.current_item, 1);
+    draw_field(event_, event_.current_item, 1);
     layout_config_legend(first_legend_);
   }
   // Esc or F10: the code the screen ends with, or 0 to stay.
@@ -270,7 +257,7 @@ class ColorsDisplayScreen {
 };
 
 uint16_t ColorsDisplayScreen::leave(uint16_t code) {
-  draw_item(event_, event_.current_item, 0);
+  draw_field(event_, event_.current_item, 0);
   keep_own_names();
   if (!display_settings_changed(edited_, caller_)) {
     in_memory_.colours = running_;
@@ -337,7 +324,7 @@ uint16_t ColorsDisplayScreen::run(std::string_view title_name) {
     bar_items_hidden_ = true;
   }
   event_.current_item = first;
-  draw_item(event_, first, 1);
+  draw_field(event_, first, 1);
 
   static constexpr uint16_t EXIT_KEYS[] = {KEY_HOME, KEY_END,  KEY_ENTER,     KEY_ESC, KEY_F1, KEY_F8,
                                            KEY_UP,   KEY_DOWN, KEY_TAB, KEY_SHIFT_TAB, KEY_F10, 0};
@@ -351,7 +338,7 @@ uint16_t ColorsDisplayScreen::run(std::string_view title_name) {
     const int current = back_to_field(event_);
     switch (code) {
       case KEY_F1:
-        draw_item(event_, current, 0);
+        draw_field(event_, current, 0);
         show_help(HELP_FILE, COLOURS_HELP_PAGE, 0);
         back_to_item();
         break;

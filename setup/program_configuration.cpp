@@ -11,13 +11,11 @@
 #include "setup/setup_form_parts.h"
 #include "setup/setup_state.h"
 #include "toolkit/form_context.h"
-#include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/form_loop.h"
 #include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
-#include "toolkit/lowlevel/mouse_services.h"
 #include "toolkit/lowlevel/screen_routines.h"
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/message_box.h"
@@ -27,10 +25,6 @@ namespace kv {
 namespace {
 
 constexpr std::string_view HELP_FILE = "KVSETUP.HLP";
-
-void set_flag(uint16_t& flags, uint16_t bit, bool on) {
-  flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
-}
 
 class ProgramConfigurationScreen {
  public:
@@ -42,12 +36,7 @@ class ProgramConfigurationScreen {
 
  private:
   FormItem& item(int index) { return *get_form_item(form_, index); }
-  void draw_item(int index, int highlighted) {
-    const bool mouse = (event_.flags & INPUT_MOUSE) != 0;
-    if (mouse) hide_mouse_cursor();
-    draw_form_item(form_, index, highlighted, 0);
-    if (mouse) show_mouse_cursor();
-  }
+  void draw_item(int index, int highlighted) { draw_field(event_, index, highlighted); }
   void draw_screen() {
     PreviewBox none;
     draw_config_screen(CONFIGURATION_TITLE, first_legend_, labels_, working_, none, true);

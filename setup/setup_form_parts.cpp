@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "toolkit/form_context.h"
+#include "toolkit/form_draw.h"
 #include "toolkit/form_loop.h"
 #include "toolkit/form_navigation.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/key_legend.h"
+#include "toolkit/lowlevel/mouse_services.h"
 #include "toolkit/lowlevel/speaker.h"
 
 namespace kv {
@@ -63,6 +65,15 @@ uint16_t run_popup_form(Form& form, ExitKeyList exit_keys, InputEvent& event, in
     const uint16_t code = run_form(form, final_item, options, exit_keys, event);
     if (std::find(ends.begin(), ends.end(), code) != ends.end()) return code;
   }
+}
+
+void draw_field(const InputEvent& event, int index, int highlighted) {
+  Form* form = form_context().form;
+  if (form == nullptr) return;
+  const bool mouse = (event.flags & INPUT_MOUSE) != 0;
+  if (mouse) hide_mouse_cursor();
+  draw_form_item(*form, index, highlighted, 0);
+  if (mouse) show_mouse_cursor();
 }
 
 int back_to_field(InputEvent& event) {

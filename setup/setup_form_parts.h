@@ -44,6 +44,15 @@ uint16_t run_popup_form(Form& form, ExitKeyList exit_keys, InputEvent& event, in
 // field is the current item again. Returns the current item.
 int back_to_field(InputEvent& event);
 
+// Draws item `index` of the current form with or without the highlight,
+// the mouse pointer out of the way meanwhile.
+void draw_field(const InputEvent& event, int index, int highlighted);
+
+// `flags` with `bit` set or cleared.
+inline void set_flag(uint16_t& flags, uint16_t bit, bool on) {
+  flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
+}
+
 // Home and End on a screen of fields: the highlight to the first (last)
 // field, or an error beep when it stands there already.
 void move_to_end_field(InputEvent& event, bool last);
