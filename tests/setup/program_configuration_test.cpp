@@ -185,6 +185,52 @@ TEST_F(ProgramConfigurationTest, LeavingWithAndWithoutChanges) {
   }
 }
 
+TEST_F(ProgramConfigurationTest, ColoursAcceptedOnTheirScreenAreSavedWithThisOne) {
+  const kv::ConfigRecord start = kv::config();
+  const struct {
+    const char* name;
+    bool edit_text;
+    std::vector<uint16_t> leave_colours;  // after the background one step on
+    std::vector<uint16_t> leave;
+    int result;
+    bool asked;
+    bool written;
+  } cases[] = {
+      {"colours alone, Esc", false, {key::ESC, key::Y}, {key::ESC}, kv::KEY_ESC, false, true},
+      {"colours and a text, No", true, {key::ESC, key::Y}, {key::ESC, key::N}, kv::KEY_ESC, true, false},
+      {"F10 on the colours", true, {key::F10}, {}, kv::KEY_F10, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove((drive_c / "MENU.CNF").c_str());
+    caller = kv::config() = start;
+    changed = false;
+    if (c.edit_text) {
+      keys({key::DOWN, key::DOWN});
+      type("!");
+    }
+    keys({key::F2, key::DOWN, key::DOWN, key::DOWN, key::RIGHT});
+    for (uint16_t k : c.leave_colours) keys({k});
+    for (uint16_t k : c.leave) keys({k});
+    int asked_row = -1;
+    on_idle = [&](kv::InputEvent&) {
+      if (row_showing("P R O G R A M") >= 0 && asked_row < 0) asked_row = row_showing("Save?");
+    };
+    EXPECT_EQ(configuration(), c.result);
+    EXPECT_EQ(asked_row >= 0, c.asked);
+    EXPECT_TRUE(changed);
+    const uint8_t blue_on = static_cast<uint8_t>(kvtest::running::BACKGROUND + 1);
+    EXPECT_EQ(kv::config().colours.background_colour, blue_on) << "in force whatever was answered";
+    EXPECT_EQ(caller.colours.background_colour, blue_on);
+    ASSERT_EQ(config_file_exists(), c.written);
+    if (c.written) {
+      const kv::ConfigRecord saved = saved_config();
+      EXPECT_EQ(saved.colours.background_colour, blue_on);
+      EXPECT_EQ(greeting_of(saved), c.edit_text ? "Please Enter Your Selection!" : "Please Enter Your Selection");
+    }
+  }
+}
+
 TEST_F(ProgramConfigurationTest, TheQuestionStandsOneRowBelowTheField) {
   keys({key::DOWN, key::DOWN});  // Menu Greeting, row 7
   type("x");
