@@ -18,7 +18,7 @@ all: build
 
 # Packages the build needs beyond a fresh machine; installed when missing
 # and we may, else named.
-DEB_PACKAGES = cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+DEB_PACKAGES = cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \

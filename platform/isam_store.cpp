@@ -1,0 +1,493 @@
+#include "platform/isam_store.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace isam {
+
+namespace {
+
+// SQLite's answers in the handler's terms.
+int host_error(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return kNoError;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return kDataFileDamaged;
+    default:
+      return kHostError;
+  }
+}
+
+int prepare(sqlite3* db, const std::string& sql, Statement& out) {
+  sqlite3_finalize(out.stmt);
+  out.stmt = nullptr;
+  return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &out.stmt, nullptr);
+}
+
+// Runs a prepared statement that returns no rows, ready for its next use.
+int run(Statement& s) {
+  int rc = sqlite3_step(s.stmt);
+  sqlite3_reset(s.stmt);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+void bind_bytes(sqlite3_stmt* stmt, int column, std::span<const uint8_t> bytes) {
+  sqlite3_bind_blob(stmt, column, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+std::string key_table(size_t index) { return "idx.key_" + std::to_string(index + 1); }
+
+int32_t read_generation(sqlite3* db, const char* schema, int& rc) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string sql = std::string("PRAGMA ") + schema + ".user_version";
+  rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+  int32_t value = 0;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      value = sqlite3_column_int(stmt, 0);
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+// Host files beside a database that SQLite keeps: its rollback journal.
+void remove_database_file(const std::string& path) {
+  unlink(path.c_str());
+  unlink((path + "-journal").c_str());
+}
+
+constexpr int kCacheKibibytes = 8192;
+
+}  // namespace
+
+int run_sql(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+Store::~Store() {
+  // The statements go before the connection (sqlite3_close_v2 waits for them).
+  indexes_.clear();
+  sqlite3_close_v2(db_);
+}
+
+int Store::connect(const std::string& data_path, const std::string& index_path, bool create,
+                   std::unique_ptr<Store>& out) {
+  std::unique_ptr<Store> s(new Store);
+  s->data_path_ = data_path;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(data_path.c_str(), &s->db_, flags, nullptr) != SQLITE_OK) return kHostError;
+  sqlite3_extended_result_codes(s->db_, 1);
+  // The files stay locked from the first access to the close: no other
+  // process works on them meanwhile, and the page cache stays valid
+  // between units of work. Set before the attach, so both files get it.
+  if (run_sql(s->db_, "PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK) return kHostError;
+  Statement attach;
+  if (prepare(s->db_, "ATTACH DATABASE ?1 AS idx", attach) != SQLITE_OK) return kHostError;
+  sqlite3_bind_text(attach.stmt, 1, index_path.c_str(), -1, SQLITE_TRANSIENT);
+  if (run(attach) != SQLITE_OK) return kHostError;
+  out = std::move(s);
+  return kNoError;
+}
+
+// A rollback journal that stays between units (no file created and deleted
+// for each), and no flush to the disk: the journal is written before the
+// file, so a killed program's half unit is rolled back at the next open.
+static int set_journal(sqlite3* db) {
+  static const std::string pragmas =
+      "PRAGMA main.journal_mode=PERSIST; PRAGMA idx.journal_mode=PERSIST;"
+      "PRAGMA main.synchronous=OFF; PRAGMA idx.synchronous=OFF;"
+      "PRAGMA main.cache_size=-" + std::to_string(kCacheKibibytes) +
+      "; PRAGMA idx.cache_size=-" + std::to_string(kCacheKibibytes) + ";";
+  return run_sql(db, pragmas);
+}
+
+static std::string index_schema(const FileDefinition& definition) {
+  std::string sql =
+      "CREATE TABLE idx.isam_index(number INTEGER PRIMARY KEY, segment_offset INTEGER NOT NULL,"
+      " segment_length INTEGER NOT NULL, duplicates INTEGER NOT NULL);";
+  for (size_t i = 0; i < definition.indexes.size(); ++i) {
+    const IndexDefinition& d = definition.indexes[i];
+    sql += "INSERT INTO idx.isam_index VALUES(" + std::to_string(i + 1) + "," +
+           std::to_string(d.segments[0].offset) + "," + std::to_string(d.segments[0].length) + "," +
+           (d.duplicates ? "1" : "0") + ");";
+    sql += "CREATE TABLE " + key_table(i) +
+           "(key BLOB NOT NULL, position INTEGER NOT NULL, PRIMARY KEY(key, position)) WITHOUT ROWID;";
+  }
+  return sql;
+}
+
+int Store::create(const FileDefinition& definition, const std::string& data_path,
+                  const std::string& index_path, int page_size, std::unique_ptr<Store>& out) {
+  remove_database_file(data_path);
+  remove_database_file(index_path);
+  std::unique_ptr<Store> s;
+  if (int error = connect(data_path, index_path, true, s); error != kNoError) return error;
+  std::string sql = "PRAGMA main.page_size=" + std::to_string(page_size) +
+                    "; PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
+  if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
+  sql = "BEGIN;"
+        "CREATE TABLE main.isam_data(record_length INTEGER NOT NULL);"
+        "INSERT INTO main.isam_data VALUES(" + std::to_string(definition.record_length) + ");"
+        "CREATE TABLE main.records(position INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+        "CREATE TABLE main.free_positions(position INTEGER PRIMARY KEY);" +
+        index_schema(definition) +
+        "PRAGMA main.user_version=1; PRAGMA idx.user_version=1; COMMIT;";
+  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
+  s->generation_ = 1;
+  s->record_length_ = definition.record_length;
+  if (int error = s->prepare_statements(); error != kNoError) return error;
+  out = std::move(s);
+  return kNoError;
+}
+
+int Store::check_data_file(const FileDefinition& definition) {
+  Statement s;
+  int rc = prepare(db_, "SELECT record_length FROM main.isam_data", s);
+  if (rc != SQLITE_OK) return (rc & 0xFF) == SQLITE_ERROR ? kDataFileDamaged : host_error(rc);
+  rc = sqlite3_step(s.stmt);
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kDataFileDamaged : host_error(rc);
+  record_length_ = sqlite3_column_int(s.stmt, 0);
+  if (record_length_ != definition.record_length) return kDefinitionMismatch;
+  generation_ = read_generation(db_, "main", rc);
+  return rc == SQLITE_OK ? kNoError : kDataFileDamaged;
+}
+
+int Store::check_index_file(const FileDefinition& definition) {
+  Statement s;
+  if (prepare(db_, "SELECT number, segment_offset, segment_length, duplicates FROM idx.isam_index ORDER BY number",
+              s) != SQLITE_OK) {
+    return kIndexDamaged;
+  }
+  size_t n = 0;
+  int rc;
+  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    if (n >= definition.indexes.size()) return kIndexDamaged;
+    const IndexDefinition& d = definition.indexes[n];
+    if (sqlite3_column_int(s.stmt, 0) != static_cast<int>(n + 1) ||
+        sqlite3_column_int(s.stmt, 1) != d.segments[0].offset ||
+        sqlite3_column_int(s.stmt, 2) != d.segments[0].length ||
+        (sqlite3_column_int(s.stmt, 3) != 0) != d.duplicates) {
+      return kIndexDamaged;
+    }
+    ++n;
+  }
+  if (rc != SQLITE_DONE || n != definition.indexes.size()) return kIndexDamaged;
+  int32_t index_generation = read_generation(db_, "idx", rc);
+  if (rc != SQLITE_OK) return kIndexDamaged;
+  return index_generation == generation_ ? kNoError : kIndexOutOfStep;
+}
+
+int Store::open(const FileDefinition& definition, const std::string& data_path, const std::string& index_path,
+                std::unique_ptr<Store>& out) {
+  std::unique_ptr<Store> s;
+  if (int error = connect(data_path, index_path, false, s); error != kNoError) return error;
+  if (int error = s->check_data_file(definition); error != kNoError) return error;
+  if (int error = s->check_index_file(definition); error != kNoError) return error;
+  if (set_journal(s->db_) != SQLITE_OK) return kHostError;
+  for (const IndexDefinition& d : definition.indexes) {
+    auto table = std::make_unique<IndexTable>();
+    table->definition = d;
+    s->indexes_.push_back(std::move(table));
+  }
+  if (int error = s->prepare_statements(); error != kNoError) return error;
+  out = std::move(s);
+  return kNoError;
+}
+
+int Store::rebuild(const FileDefinition& definition, const std::string& data_path, const std::string& index_path,
+                   int page_size) {
+  remove_database_file(index_path);
+  std::unique_ptr<Store> s;
+  if (int error = connect(data_path, index_path, false, s); error != kNoError) return error;
+  if (int error = s->check_data_file(definition); error != kNoError) return error;
+  std::string sql = "PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
+  if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
+  // The whole index in one unit: a rebuild cut short leaves an index file
+  // without its tables, which the next open rebuilds again.
+  if (run_sql(s->db_, "BEGIN;" + index_schema(definition)) != SQLITE_OK) return kHostError;
+  std::vector<Statement> inserts(definition.indexes.size());
+  for (size_t i = 0; i < inserts.size(); ++i) {
+    if (prepare(s->db_, "INSERT OR IGNORE INTO " + key_table(i) + " VALUES(?1, ?2)", inserts[i]) != SQLITE_OK) {
+      return kHostError;
+    }
+  }
+  Statement records;
+  if (prepare(s->db_, "SELECT position, data FROM main.records ORDER BY position", records) != SQLITE_OK) {
+    return kDataFileDamaged;
+  }
+  std::vector<uint8_t> record(static_cast<size_t>(definition.record_length));
+  int rc;
+  while ((rc = sqlite3_step(records.stmt)) == SQLITE_ROW) {
+    std::fill(record.begin(), record.end(), 0);
+    const void* data = sqlite3_column_blob(records.stmt, 1);
+    size_t size = std::min(record.size(), static_cast<size_t>(sqlite3_column_bytes(records.stmt, 1)));
+    if (size > 0) std::memcpy(record.data(), data, size);
+    if (definition.key_source) definition.key_source(record);
+    for (size_t i = 0; i < inserts.size(); ++i) {
+      const KeySegment& seg = definition.indexes[i].segments[0];
+      bind_bytes(inserts[i].stmt, 1,
+                 std::span<const uint8_t>(record).subspan(static_cast<size_t>(seg.offset),
+                                                          static_cast<size_t>(seg.length)));
+      sqlite3_bind_int64(inserts[i].stmt, 2, sqlite3_column_int64(records.stmt, 0));
+      if (run(inserts[i]) != SQLITE_OK) return kHostError;
+    }
+  }
+  if (rc != SQLITE_DONE) return kDataFileDamaged;
+  sqlite3_reset(records.stmt);
+  sql = "PRAGMA idx.user_version=" + std::to_string(s->generation_) + "; COMMIT;";
+  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
+  return s->close();
+}
+
+int Store::prepare_statements() {
+  struct Item {
+    Statement& s;
+    const char* sql;
+  };
+  Item items[] = {
+      {begin_, "BEGIN"},
+      {commit_, "COMMIT"},
+      {rollback_, "ROLLBACK"},
+      {take_free_, "SELECT position FROM main.free_positions ORDER BY position LIMIT 1"},
+      {drop_free_, "DELETE FROM main.free_positions WHERE position = ?1"},
+      {add_free_, "INSERT OR IGNORE INTO main.free_positions VALUES(?1)"},
+      {last_position_, "SELECT coalesce(max(position), 0) FROM main.records"},
+      {insert_record_, "INSERT INTO main.records VALUES(?1, zeroblob(?2))"},
+      {update_record_, "UPDATE main.records SET data = ?2 WHERE position = ?1"},
+      {select_record_, "SELECT data FROM main.records WHERE position = ?1"},
+      {delete_record_, "DELETE FROM main.records WHERE position = ?1"},
+      {count_records_, "SELECT count(*) FROM main.records"},
+  };
+  for (Item& item : items) {
+    if (prepare(db_, item.sql, item.s) != SQLITE_OK) return kDataFileDamaged;
+  }
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    IndexTable& t = *indexes_[i];
+    const std::string table = key_table(i);
+    if (prepare(db_, "INSERT OR IGNORE INTO " + table + " VALUES(?1, ?2)", t.insert) != SQLITE_OK ||
+        prepare(db_, "DELETE FROM " + table + " WHERE key = ?1 AND position = ?2", t.erase) != SQLITE_OK ||
+        prepare(db_, "SELECT key, position FROM " + table + " ORDER BY key, position", t.cursor.all) != SQLITE_OK ||
+        prepare(db_, "SELECT key, position FROM " + table + " WHERE (key, position) > (?1, ?2) ORDER BY key, position",
+                t.cursor.after) != SQLITE_OK ||
+        prepare(db_, "SELECT 1 FROM " + table + " WHERE key = ?1 LIMIT 1", t.exists) != SQLITE_OK) {
+      return kIndexDamaged;
+    }
+  }
+  return kNoError;
+}
+
+int Store::close() {
+  int error = kNoError;
+  if (in_unit_) error = commit_unit();
+  reset_cursors();
+  // Back to a journal that goes with its unit, so nothing but the two
+  // files stays behind.
+  run_sql(db_, "PRAGMA main.journal_mode=DELETE; PRAGMA idx.journal_mode=DELETE;");
+  indexes_.clear();
+  Statement* statements[] = {&begin_,  &commit_,        &rollback_,      &take_free_,     &drop_free_,
+                             &add_free_, &last_position_, &insert_record_, &update_record_, &select_record_,
+                             &delete_record_, &count_records_};
+  for (Statement* s : statements) {
+    sqlite3_finalize(s->stmt);
+    s->stmt = nullptr;
+  }
+  if (sqlite3_close(db_) != SQLITE_OK && error == kNoError) error = kHostError;
+  db_ = nullptr;
+  return error;
+}
+
+void Store::reset_cursors() {
+  for (auto& t : indexes_) {
+    if (t->cursor.active != nullptr) {
+      sqlite3_reset(t->cursor.active);
+      t->cursor.active = nullptr;
+    }
+  }
+}
+
+int Store::begin_unit() {
+  if (in_unit_) return kNoError;
+  reset_cursors();
+  if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);
+  in_unit_ = true;
+  return kNoError;
+}
+
+int Store::fail_unit(int error) {
+  if (in_unit_) {
+    run(rollback_);
+    in_unit_ = false;
+  }
+  reset_cursors();
+  return error;
+}
+
+int Store::commit_unit() {
+  // Both files count the unit, so an open can tell whether they are in step.
+  int32_t next = generation_ == std::numeric_limits<int32_t>::max() ? 1 : generation_ + 1;
+  std::string sql = "PRAGMA main.user_version=" + std::to_string(next) +
+                    "; PRAGMA idx.user_version=" + std::to_string(next) + ";";
+  reset_cursors();
+  if (int rc = run_sql(db_, sql); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  if (int rc = run(commit_); rc != SQLITE_OK) return fail_unit(kHostError);
+  in_unit_ = false;
+  generation_ = next;
+  return kNoError;
+}
+
+int Store::new_record(int32_t& position) {
+  position = 0;
+  if (int error = begin_unit(); error != kNoError) return error;
+  int64_t chosen = 0;
+  if (int rc = sqlite3_step(take_free_.stmt); rc == SQLITE_ROW) {
+    chosen = sqlite3_column_int64(take_free_.stmt, 0);
+    sqlite3_reset(take_free_.stmt);
+    sqlite3_bind_int64(drop_free_.stmt, 1, chosen);
+    if (int r = run(drop_free_); r != SQLITE_OK) return fail_unit(host_error(r));
+  } else {
+    sqlite3_reset(take_free_.stmt);
+    if (rc != SQLITE_DONE) return fail_unit(host_error(rc));
+    if (sqlite3_step(last_position_.stmt) != SQLITE_ROW) {
+      sqlite3_reset(last_position_.stmt);
+      return fail_unit(kHostError);
+    }
+    chosen = sqlite3_column_int64(last_position_.stmt, 0) + 1;
+    sqlite3_reset(last_position_.stmt);
+  }
+  if (chosen <= 0 || chosen > std::numeric_limits<int32_t>::max()) return fail_unit(kHostError);
+  sqlite3_bind_int64(insert_record_.stmt, 1, chosen);
+  sqlite3_bind_int(insert_record_.stmt, 2, record_length_);
+  if (int rc = run(insert_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  position = static_cast<int32_t>(chosen);
+  return kNoError;
+}
+
+int Store::write_record(int32_t position, std::span<const uint8_t> record) {
+  if (int error = begin_unit(); error != kNoError) return error;
+  sqlite3_bind_int64(update_record_.stmt, 1, position);
+  bind_bytes(update_record_.stmt, 2, record.first(static_cast<size_t>(record_length_)));
+  if (int rc = run(update_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  // A position no new record took: the unit is not whole, none of it stays.
+  if (sqlite3_changes(db_) == 0) return fail_unit(kBadPosition);
+  return commit_unit();
+}
+
+int Store::read_record(int32_t position, std::span<uint8_t> record) {
+  sqlite3_bind_int64(select_record_.stmt, 1, position);
+  int rc = sqlite3_step(select_record_.stmt);
+  int error = kNoError;
+  if (rc == SQLITE_ROW) {
+    std::fill(record.begin(), record.begin() + record_length_, 0);
+    size_t size = std::min(static_cast<size_t>(record_length_),
+                           static_cast<size_t>(sqlite3_column_bytes(select_record_.stmt, 0)));
+    if (size > 0) std::memcpy(record.data(), sqlite3_column_blob(select_record_.stmt, 0), size);
+  } else {
+    error = rc == SQLITE_DONE ? kBadPosition : host_error(rc);
+  }
+  sqlite3_reset(select_record_.stmt);
+  return error;
+}
+
+int Store::release_record(int32_t position) {
+  if (int error = begin_unit(); error != kNoError) return error;
+  sqlite3_bind_int64(delete_record_.stmt, 1, position);
+  if (int rc = run(delete_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  if (sqlite3_changes(db_) == 0) return fail_unit(kBadPosition);
+  sqlite3_bind_int64(add_free_.stmt, 1, position);
+  if (int rc = run(add_free_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  return commit_unit();
+}
+
+int Store::add_key(size_t index, std::span<const uint8_t> key, int32_t position) {
+  IndexTable& t = *indexes_[index];
+  std::span<const uint8_t> segment = key.first(static_cast<size_t>(segment_length(index)));
+  if (int error = begin_unit(); error != kNoError) return error;
+  if (!t.definition.duplicates) {
+    bind_bytes(t.exists.stmt, 1, segment);
+    int rc = sqlite3_step(t.exists.stmt);
+    sqlite3_reset(t.exists.stmt);
+    if (rc == SQLITE_ROW) return kDuplicateKey;
+  }
+  bind_bytes(t.insert.stmt, 1, segment);
+  sqlite3_bind_int64(t.insert.stmt, 2, position);
+  if (int rc = run(t.insert); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  return kNoError;
+}
+
+int Store::delete_key(size_t index, std::span<const uint8_t> key, int32_t position) {
+  IndexTable& t = *indexes_[index];
+  if (int error = begin_unit(); error != kNoError) return error;
+  bind_bytes(t.erase.stmt, 1, key.first(static_cast<size_t>(segment_length(index))));
+  sqlite3_bind_int64(t.erase.stmt, 2, position);
+  if (int rc = run(t.erase); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  return sqlite3_changes(db_) == 0 ? kKeyNotFound : kNoError;
+}
+
+int Store::step_cursor(IndexTable& t, std::span<uint8_t> key, int32_t& position) {
+  KeyCursor& c = t.cursor;
+  position = 0;
+  int rc = sqlite3_step(c.active);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(c.active);
+    c.active = nullptr;
+    c.at_end = true;
+    return rc == SQLITE_DONE ? kNoError : kIndexDamaged;
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(c.active, 0));
+  size_t size = static_cast<size_t>(sqlite3_column_bytes(c.active, 0));
+  size_t wanted = static_cast<size_t>(t.definition.segments[0].length);
+  c.last_key.assign(bytes, bytes + size);
+  c.last_position = static_cast<int32_t>(sqlite3_column_int64(c.active, 1));
+  std::fill(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(wanted), 0);
+  std::memcpy(key.data(), bytes, std::min(size, wanted));
+  position = c.last_position;
+  return kNoError;
+}
+
+int Store::first_key(size_t index, std::span<uint8_t> key, int32_t& position) {
+  IndexTable& t = *indexes_[index];
+  KeyCursor& c = t.cursor;
+  if (c.active != nullptr) sqlite3_reset(c.active);
+  c.active = c.all.stmt;
+  c.started = true;
+  c.at_end = false;
+  return step_cursor(t, key, position);
+}
+
+int Store::next_key(size_t index, std::span<uint8_t> key, int32_t& position) {
+  IndexTable& t = *indexes_[index];
+  KeyCursor& c = t.cursor;
+  position = 0;
+  if (!c.started) return kBadArgument;
+  if (c.at_end) return kNoError;
+  if (c.active == nullptr) {
+    // The index changed since the last key: go on from the key after it.
+    c.active = c.after.stmt;
+    sqlite3_bind_blob(c.active, 1, c.last_key.data(), static_cast<int>(c.last_key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(c.active, 2, c.last_position);
+  }
+  return step_cursor(t, key, position);
+}
+
+int Store::active_records(int32_t& count) {
+  int rc = sqlite3_step(count_records_.stmt);
+  int error = kNoError;
+  if (rc == SQLITE_ROW) {
+    count = static_cast<int32_t>(sqlite3_column_int64(count_records_.stmt, 0));
+  } else {
+    error = host_error(rc);
+    count = -1;
+  }
+  sqlite3_reset(count_records_.stmt);
+  return error;
+}
+
+}  // namespace isam
