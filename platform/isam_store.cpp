@@ -78,23 +78,28 @@ Store::~Store() {
   sqlite3_close_v2(db_);
 }
 
-int Store::connect(const std::string& data_path, const std::string& index_path, bool create,
-                   std::unique_ptr<Store>& out) {
+int Store::connect(const std::string& data_path, std::unique_ptr<Store>& out) {
   std::unique_ptr<Store> s(new Store);
   s->data_path_ = data_path;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  // The attach takes the data file's flags, and a rebuild attaches a new
+  // index file; the callers have seen that a data file to open exists.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(data_path.c_str(), &s->db_, flags, nullptr) != SQLITE_OK) return kHostError;
   sqlite3_extended_result_codes(s->db_, 1);
   // The files stay locked from the first access to the close: no other
   // process works on them meanwhile, and the page cache stays valid
   // between units of work. Set before the attach, so both files get it.
   if (run_sql(s->db_, "PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK) return kHostError;
-  Statement attach;
-  if (prepare(s->db_, "ATTACH DATABASE ?1 AS idx", attach) != SQLITE_OK) return kHostError;
-  sqlite3_bind_text(attach.stmt, 1, index_path.c_str(), -1, SQLITE_TRANSIENT);
-  if (run(attach) != SQLITE_OK) return kHostError;
   out = std::move(s);
   return kNoError;
+}
+
+int Store::attach_index(const std::string& index_path) {
+  Statement attach;
+  if (prepare(db_, "ATTACH DATABASE ?1 AS idx", attach) != SQLITE_OK) return kHostError;
+  sqlite3_bind_text(attach.stmt, 1, index_path.c_str(), -1, SQLITE_TRANSIENT);
+  const int rc = run(attach);
+  return rc == SQLITE_OK ? kNoError : host_error(rc) == kDataFileDamaged ? kIndexDamaged : kHostError;
 }
 
 // A rollback journal that stays between units (no file created and deleted
@@ -129,7 +134,8 @@ int Store::create(const FileDefinition& definition, const std::string& data_path
   remove_database_file(data_path);
   remove_database_file(index_path);
   std::unique_ptr<Store> s;
-  if (int error = connect(data_path, index_path, true, s); error != kNoError) return error;
+  if (int error = connect(data_path, s); error != kNoError) return error;
+  if (int error = s->attach_index(index_path); error != kNoError) return error;
   std::string sql = "PRAGMA main.page_size=" + std::to_string(page_size) +
                     "; PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
   if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
@@ -143,7 +149,7 @@ int Store::create(const FileDefinition& definition, const std::string& data_path
   if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
   s->generation_ = 1;
   s->record_length_ = definition.record_length;
-  if (int error = s->prepare_statements(); error != kNoError) return error;
+  if (int error = s->prepare_statements(definition); error != kNoError) return error;
   out = std::move(s);
   return kNoError;
 }
@@ -188,16 +194,12 @@ int Store::check_index_file(const FileDefinition& definition) {
 int Store::open(const FileDefinition& definition, const std::string& data_path, const std::string& index_path,
                 std::unique_ptr<Store>& out) {
   std::unique_ptr<Store> s;
-  if (int error = connect(data_path, index_path, false, s); error != kNoError) return error;
+  if (int error = connect(data_path, s); error != kNoError) return error;
   if (int error = s->check_data_file(definition); error != kNoError) return error;
+  if (int error = s->attach_index(index_path); error != kNoError) return error;
   if (int error = s->check_index_file(definition); error != kNoError) return error;
   if (set_journal(s->db_) != SQLITE_OK) return kHostError;
-  for (const IndexDefinition& d : definition.indexes) {
-    auto table = std::make_unique<IndexTable>();
-    table->definition = d;
-    s->indexes_.push_back(std::move(table));
-  }
-  if (int error = s->prepare_statements(); error != kNoError) return error;
+  if (int error = s->prepare_statements(definition); error != kNoError) return error;
   out = std::move(s);
   return kNoError;
 }
@@ -206,21 +208,30 @@ int Store::rebuild(const FileDefinition& definition, const std::string& data_pat
                    int page_size) {
   remove_database_file(index_path);
   std::unique_ptr<Store> s;
-  if (int error = connect(data_path, index_path, false, s); error != kNoError) return error;
+  if (int error = connect(data_path, s); error != kNoError) return error;
   if (int error = s->check_data_file(definition); error != kNoError) return error;
+  if (int error = s->attach_index(index_path); error != kNoError) return error;
   std::string sql = "PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
   if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
   // The whole index in one unit: a rebuild cut short leaves an index file
   // without its tables, which the next open rebuilds again.
   if (run_sql(s->db_, "BEGIN;" + index_schema(definition)) != SQLITE_OK) return kHostError;
+  if (int error = s->insert_all_keys(definition); error != kNoError) return error;
+  sql = "PRAGMA idx.user_version=" + std::to_string(s->generation_) + "; COMMIT;";
+  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
+  return s->close();
+}
+
+// Every record's keys into the new index, inside the rebuild's unit.
+int Store::insert_all_keys(const FileDefinition& definition) {
   std::vector<Statement> inserts(definition.indexes.size());
   for (size_t i = 0; i < inserts.size(); ++i) {
-    if (prepare(s->db_, "INSERT OR IGNORE INTO " + key_table(i) + " VALUES(?1, ?2)", inserts[i]) != SQLITE_OK) {
+    if (prepare(db_, "INSERT OR IGNORE INTO " + key_table(i) + " VALUES(?1, ?2)", inserts[i]) != SQLITE_OK) {
       return kHostError;
     }
   }
   Statement records;
-  if (prepare(s->db_, "SELECT position, data FROM main.records ORDER BY position", records) != SQLITE_OK) {
+  if (prepare(db_, "SELECT position, data FROM main.records ORDER BY position", records) != SQLITE_OK) {
     return kDataFileDamaged;
   }
   std::vector<uint8_t> record(static_cast<size_t>(definition.record_length));
@@ -240,14 +251,15 @@ int Store::rebuild(const FileDefinition& definition, const std::string& data_pat
       if (run(inserts[i]) != SQLITE_OK) return kHostError;
     }
   }
-  if (rc != SQLITE_DONE) return kDataFileDamaged;
-  sqlite3_reset(records.stmt);
-  sql = "PRAGMA idx.user_version=" + std::to_string(s->generation_) + "; COMMIT;";
-  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
-  return s->close();
+  return rc == SQLITE_DONE ? kNoError : kDataFileDamaged;
 }
 
-int Store::prepare_statements() {
+int Store::prepare_statements(const FileDefinition& definition) {
+  for (const IndexDefinition& d : definition.indexes) {
+    auto table = std::make_unique<IndexTable>();
+    table->definition = d;
+    indexes_.push_back(std::move(table));
+  }
   struct Item {
     Statement& s;
     const char* sql;
@@ -299,7 +311,7 @@ int Store::close() {
     sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
   }
-  if (sqlite3_close(db_) != SQLITE_OK && error == kNoError) error = kHostError;
+  if (sqlite3_close_v2(db_) != SQLITE_OK && error == kNoError) error = kHostError;
   db_ = nullptr;
   return error;
 }

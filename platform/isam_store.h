@@ -83,10 +83,11 @@ class Store {
 
  private:
   Store() = default;
-  static int connect(const std::string& data_path, const std::string& index_path, bool create,
-                     std::unique_ptr<Store>& out);
-  int prepare_statements();
+  static int connect(const std::string& data_path, std::unique_ptr<Store>& out);
+  int attach_index(const std::string& index_path);
+  int prepare_statements(const FileDefinition& definition);
   int check_data_file(const FileDefinition& definition);
+  int insert_all_keys(const FileDefinition& definition);
   int check_index_file(const FileDefinition& definition);
   int begin_unit();
   int commit_unit();
