@@ -120,7 +120,7 @@ int show_merge_error(std::string_view text, int line_number) {
   return key;
 }
 
-void merge_search_file(std::string_view file_name) {
+int merge_search_file(std::string_view file_name) {
   const ColourScheme& c = config().colours;
   // Only read, so a merge file may be read-only.
   StreamCloser file{crt::fopen(file_name, "rt")};
@@ -136,6 +136,7 @@ void merge_search_file(std::string_view file_name) {
     librarian_exit();
   }
   int lines_read = 0;
+  int refused = 0;
   std::string line;
   for (;;) {
     SearchRecord record = blank_record();
@@ -159,12 +160,13 @@ void merge_search_file(std::string_view file_name) {
     record.end_byte = 0x0A;
     if (!field_text(record.company).empty() && !field_text(record.program).empty() &&
         !field_text(record.executable).empty()) {
-      add_search_record(record);
+      if (add_search_record(record) != 0) ++refused;
     }
   }
   crt::fclose(file.stream);
   file.stream = nullptr;
   close_popup_window(counter);
+  return refused;
 }
 
 }  // namespace kv

@@ -22,8 +22,9 @@ std::string clean_merge_line(std::string_view line, size_t width);
 
 // Merges one file into the open database, with the counter window of the
 // records read. Ends the program (through `librarian_exit`) when the file
-// cannot be opened, and at Esc in an error box.
-void merge_search_file(std::string_view file_name);
+// cannot be opened, and at Esc in an error box. Returns the number of
+// complete records the database refused (a full disk), 0 normally.
+int merge_search_file(std::string_view file_name);
 
 // The error box of a file-name field that fails the 8.3 test, at a line of
 // the file; returns the key that closed it, or ends the program on Esc.

@@ -37,6 +37,9 @@ void print_screen() {
   pc::Machine& m = pc::machine();
   for (int row = 0; row < 25; ++row) {
     std::string text = pc::screen_row(m, row);
+    for (char& c : text) {
+      if (c == 0) c = ' ';
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (!text.empty()) std::fprintf(stderr, "  %s\n", pc::cp437_to_utf8(text).c_str());
   }
@@ -78,11 +81,12 @@ int main(int argc, char** argv) {
     isam::FileDefinition& definition = kv::search_state().definition;
     kv::open_search_db(definition, 0);
     kv::librarian_message(MESSAGE_BUILDING, kv::MESSAGE_STAYS);
-    kv::merge_search_file(merge_name);
+    const int refused = kv::merge_search_file(merge_name);
     kv::close_popup_window(kv::librarian_state().message_window);
     const int32_t count = isam::active_records(kv::SEARCH_DATA_FILE);
-    if (kv::close_search_db(definition) != 0 || count <= 0) {
-      std::fprintf(stderr, "mergelist: the database in %s could not be written\n", folder.c_str());
+    if (kv::close_search_db(definition) != 0 || count <= 0 || refused != 0) {
+      std::fprintf(stderr, "mergelist: the database in %s could not be written (%d records refused)\n",
+                   folder.c_str(), refused);
       return 1;
     }
     std::printf("mergelist: %d applications in %s\n", count, folder.c_str());
