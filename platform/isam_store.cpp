@@ -60,13 +60,18 @@ int32_t read_generation(sqlite3* db, const char* schema, int& rc) {
   return value;
 }
 
-// Host files beside a database that SQLite keeps: its rollback journal.
+// The log of units of work beside the data file; DOS does not show it.
+std::string log_path(const std::string& data_path) { return data_path + "-redo"; }
+
+// Host files beside a database that SQLite keeps: its rollback journal,
+// and the handler's log beside a data file.
 void remove_database_file(const std::string& path) {
+  unlink(log_path(path).c_str());
   unlink(path.c_str());
   unlink((path + "-journal").c_str());
 }
 
-constexpr int kCacheKibibytes = 8192;
+constexpr int kCacheKibibytes = 16384;
 
 }  // namespace
 
@@ -88,8 +93,9 @@ int Store::connect(const std::string& data_path, std::unique_ptr<Store>& out) {
   sqlite3_extended_result_codes(s->db_, 1);
   // The files stay locked from the first access to the close: no other
   // process works on them meanwhile, and the page cache stays valid
-  // between units of work. Set before the attach, so both files get it.
-  if (run_sql(s->db_, "PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK) return kHostError;
+  // between transactions. Set before the attach, so both files get it.
+  if (run_sql(s->db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY") != SQLITE_OK) return kHostError;
+  if (s->log_.open(log_path(data_path)) != 0) return kHostError;
   out = std::move(s);
   return kNoError;
 }
@@ -102,9 +108,10 @@ int Store::attach_index(const std::string& index_path) {
   return rc == SQLITE_OK ? kNoError : host_error(rc) == kDataFileDamaged ? kIndexDamaged : kHostError;
 }
 
-// A rollback journal that stays between units (no file created and deleted
-// for each), and no flush to the disk: the journal is written before the
-// file, so a killed program's half unit is rolled back at the next open.
+// A rollback journal that stays between transactions (no file created and
+// deleted for each), and no flush to the disk: the journal is written
+// before the file, so a killed program's transaction is rolled back at the
+// next open, and the log gives its units again.
 static int set_journal(sqlite3* db) {
   static const std::string pragmas =
       "PRAGMA main.journal_mode=PERSIST; PRAGMA idx.journal_mode=PERSIST;"
@@ -129,12 +136,19 @@ static std::string index_schema(const FileDefinition& definition) {
   return sql;
 }
 
+static std::string generations_sql(int32_t data, int32_t index, bool with_index) {
+  std::string sql = "PRAGMA main.user_version=" + std::to_string(data) + ";";
+  if (with_index) sql += "PRAGMA idx.user_version=" + std::to_string(index) + ";";
+  return sql;
+}
+
 int Store::create(const FileDefinition& definition, const std::string& data_path,
                   const std::string& index_path, int page_size, std::unique_ptr<Store>& out) {
   remove_database_file(data_path);
   remove_database_file(index_path);
   std::unique_ptr<Store> s;
   if (int error = connect(data_path, s); error != kNoError) return error;
+  if (s->log_.clear() != 0) return kHostError;
   if (int error = s->attach_index(index_path); error != kNoError) return error;
   std::string sql = "PRAGMA main.page_size=" + std::to_string(page_size) +
                     "; PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
@@ -144,12 +158,12 @@ int Store::create(const FileDefinition& definition, const std::string& data_path
         "INSERT INTO main.isam_data VALUES(" + std::to_string(definition.record_length) + ");"
         "CREATE TABLE main.records(position INTEGER PRIMARY KEY, data BLOB NOT NULL);"
         "CREATE TABLE main.free_positions(position INTEGER PRIMARY KEY);" +
-        index_schema(definition) +
-        "PRAGMA main.user_version=1; PRAGMA idx.user_version=1; COMMIT;";
+        index_schema(definition) + generations_sql(1, 1, true) + "COMMIT;";
   if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
   s->generation_ = 1;
   s->record_length_ = definition.record_length;
-  if (int error = s->prepare_statements(definition); error != kNoError) return error;
+  if (int error = s->prepare_data_statements(); error != kNoError) return error;
+  if (int error = s->prepare_index_statements(definition); error != kNoError) return error;
   out = std::move(s);
   return kNoError;
 }
@@ -185,10 +199,7 @@ int Store::check_index_file(const FileDefinition& definition) {
     }
     ++n;
   }
-  if (rc != SQLITE_DONE || n != definition.indexes.size()) return kIndexDamaged;
-  int32_t index_generation = read_generation(db_, "idx", rc);
-  if (rc != SQLITE_OK) return kIndexDamaged;
-  return index_generation == generation_ ? kNoError : kIndexOutOfStep;
+  return rc == SQLITE_DONE && n == definition.indexes.size() ? kNoError : kIndexDamaged;
 }
 
 int Store::open(const FileDefinition& definition, const std::string& data_path, const std::string& index_path,
@@ -199,7 +210,9 @@ int Store::open(const FileDefinition& definition, const std::string& data_path, 
   if (int error = s->attach_index(index_path); error != kNoError) return error;
   if (int error = s->check_index_file(definition); error != kNoError) return error;
   if (set_journal(s->db_) != SQLITE_OK) return kHostError;
-  if (int error = s->prepare_statements(definition); error != kNoError) return error;
+  if (int error = s->prepare_data_statements(); error != kNoError) return error;
+  if (int error = s->prepare_index_statements(definition); error != kNoError) return error;
+  if (int error = s->replay_log(false); error != kNoError) return error;
   out = std::move(s);
   return kNoError;
 }
@@ -213,8 +226,11 @@ int Store::rebuild(const FileDefinition& definition, const std::string& data_pat
   if (int error = s->attach_index(index_path); error != kNoError) return error;
   std::string sql = "PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
   if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
-  // The whole index in one unit: a rebuild cut short leaves an index file
-  // without its tables, which the next open rebuilds again.
+  // The records first get the units they miss, then the index is cut from them.
+  if (int error = s->prepare_data_statements(); error != kNoError) return error;
+  if (int error = s->replay_log(true); error != kNoError) return error;
+  // The whole index in one transaction: a rebuild cut short leaves an
+  // index file without its tables, which the next open rebuilds again.
   if (run_sql(s->db_, "BEGIN;" + index_schema(definition)) != SQLITE_OK) return kHostError;
   if (int error = s->insert_all_keys(definition); error != kNoError) return error;
   sql = "PRAGMA idx.user_version=" + std::to_string(s->generation_) + "; COMMIT;";
@@ -222,7 +238,7 @@ int Store::rebuild(const FileDefinition& definition, const std::string& data_pat
   return s->close();
 }
 
-// Every record's keys into the new index, inside the rebuild's unit.
+// Every record's keys into the new index, inside the rebuild's transaction.
 int Store::insert_all_keys(const FileDefinition& definition) {
   std::vector<Statement> inserts(definition.indexes.size());
   for (size_t i = 0; i < inserts.size(); ++i) {
@@ -254,12 +270,40 @@ int Store::insert_all_keys(const FileDefinition& definition) {
   return rc == SQLITE_DONE ? kNoError : kDataFileDamaged;
 }
 
-int Store::prepare_statements(const FileDefinition& definition) {
-  for (const IndexDefinition& d : definition.indexes) {
-    auto table = std::make_unique<IndexTable>();
-    table->definition = d;
-    indexes_.push_back(std::move(table));
+int Store::replay_log(bool data_only) {
+  int rc = SQLITE_OK;
+  int32_t data = generation_;
+  int32_t index = data_only ? data : read_generation(db_, "idx", rc);
+  if (rc != SQLITE_OK) return kIndexDamaged;
+  const std::vector<LoggedUnit> units = log_.read_all();
+  if (!units.empty()) {
+    if (run(begin_) != SQLITE_OK) return kHostError;
+    for (const LoggedUnit& u : units) {
+      // Each file takes the units after its own last one, in order.
+      const bool to_data = static_cast<int32_t>(u.sequence) == data + 1;
+      const bool to_index = !data_only && static_cast<int32_t>(u.sequence) == index + 1;
+      if (!to_data && !to_index) continue;
+      for (const LoggedOp& op : u.ops) {
+        if (op.on_index() ? !to_index : !to_data) continue;
+        if (const int error = apply(op); error != kNoError && error != kKeyNotFound) {
+          run(rollback_);
+          return error == kBadPosition ? kDataFileDamaged : error;
+        }
+      }
+      if (to_data) data = static_cast<int32_t>(u.sequence);
+      if (to_index) index = static_cast<int32_t>(u.sequence);
+    }
+    if (run_sql(db_, generations_sql(data, index, !data_only)) != SQLITE_OK || run(commit_) != SQLITE_OK) {
+      run(rollback_);
+      return kHostError;
+    }
+    log_.clear();
   }
+  generation_ = data;
+  return data_only || index == data ? kNoError : kIndexOutOfStep;
+}
+
+int Store::prepare_data_statements() {
   struct Item {
     Statement& s;
     const char* sql;
@@ -268,6 +312,9 @@ int Store::prepare_statements(const FileDefinition& definition) {
       {begin_, "BEGIN"},
       {commit_, "COMMIT"},
       {rollback_, "ROLLBACK"},
+      {savepoint_, "SAVEPOINT unit"},
+      {release_, "RELEASE unit"},
+      {rollback_to_, "ROLLBACK TO unit"},
       {take_free_, "SELECT position FROM main.free_positions ORDER BY position LIMIT 1"},
       {drop_free_, "DELETE FROM main.free_positions WHERE position = ?1"},
       {add_free_, "INSERT OR IGNORE INTO main.free_positions VALUES(?1)"},
@@ -281,32 +328,46 @@ int Store::prepare_statements(const FileDefinition& definition) {
   for (Item& item : items) {
     if (prepare(db_, item.sql, item.s) != SQLITE_OK) return kDataFileDamaged;
   }
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    IndexTable& t = *indexes_[i];
+  return kNoError;
+}
+
+int Store::prepare_index_statements(const FileDefinition& definition) {
+  for (size_t i = 0; i < definition.indexes.size(); ++i) {
+    auto t = std::make_unique<IndexTable>();
+    t->definition = definition.indexes[i];
     const std::string table = key_table(i);
-    if (prepare(db_, "INSERT OR IGNORE INTO " + table + " VALUES(?1, ?2)", t.insert) != SQLITE_OK ||
-        prepare(db_, "DELETE FROM " + table + " WHERE key = ?1 AND position = ?2", t.erase) != SQLITE_OK ||
-        prepare(db_, "SELECT key, position FROM " + table + " ORDER BY key, position", t.cursor.all) != SQLITE_OK ||
+    if (prepare(db_, "INSERT OR IGNORE INTO " + table + " VALUES(?1, ?2)", t->insert) != SQLITE_OK ||
+        prepare(db_, "DELETE FROM " + table + " WHERE key = ?1 AND position = ?2", t->erase) != SQLITE_OK ||
+        prepare(db_, "SELECT key, position FROM " + table + " ORDER BY key, position", t->cursor.all) != SQLITE_OK ||
         prepare(db_, "SELECT key, position FROM " + table + " WHERE (key, position) > (?1, ?2) ORDER BY key, position",
-                t.cursor.after) != SQLITE_OK ||
-        prepare(db_, "SELECT 1 FROM " + table + " WHERE key = ?1 LIMIT 1", t.exists) != SQLITE_OK) {
+                t->cursor.after) != SQLITE_OK ||
+        prepare(db_, "SELECT 1 FROM " + table + " WHERE key = ?1 LIMIT 1", t->exists) != SQLITE_OK) {
       return kIndexDamaged;
     }
+    indexes_.push_back(std::move(t));
   }
   return kNoError;
 }
 
 int Store::close() {
-  int error = kNoError;
-  if (in_unit_) error = commit_unit();
+  int error = broken_ ? kHostError : kNoError;
+  if (in_unit_ && error == kNoError) error = end_unit();
+  if (error == kNoError) error = commit_batch();
   reset_cursors();
-  // Back to a journal that goes with its unit, so nothing but the two
-  // files stays behind.
+  // Once the files hold every unit the log goes; else the next open
+  // applies it.
+  if (error == kNoError) {
+    log_.remove();
+  } else {
+    log_.close();
+  }
+  // Back to a journal that goes with its transaction, so nothing but the
+  // two files stays behind.
   run_sql(db_, "PRAGMA main.journal_mode=DELETE; PRAGMA idx.journal_mode=DELETE;");
   indexes_.clear();
-  Statement* statements[] = {&begin_,  &commit_,        &rollback_,      &take_free_,     &drop_free_,
-                             &add_free_, &last_position_, &insert_record_, &update_record_, &select_record_,
-                             &delete_record_, &count_records_};
+  Statement* statements[] = {&begin_,     &commit_,        &rollback_,      &savepoint_,     &release_,
+                             &rollback_to_, &take_free_,   &drop_free_,     &add_free_,      &last_position_,
+                             &insert_record_, &update_record_, &select_record_, &delete_record_, &count_records_};
   for (Statement* s : statements) {
     sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
@@ -326,33 +387,105 @@ void Store::reset_cursors() {
 }
 
 int Store::begin_unit() {
+  if (broken_) return kHostError;
   if (in_unit_) return kNoError;
+  if (units_in_batch_ >= kUnitsPerBatch) {
+    if (int error = commit_batch(); error != kNoError) return error;
+  }
   reset_cursors();
-  if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);
+  if (!in_batch_) {
+    if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);
+    in_batch_ = true;
+  }
+  if (int rc = run(savepoint_); rc != SQLITE_OK) return host_error(rc);
   in_unit_ = true;
+  unit_.ops.clear();
+  return kNoError;
+}
+
+int Store::end_unit() {
+  unit_.sequence = static_cast<uint32_t>(generation_ + 1);
+  // In the log, the unit is the host's before the call returns.
+  if (log_.append(unit_) != 0) return fail_unit(kHostError);
+  reset_cursors();
+  if (run(release_) != SQLITE_OK) return fail_unit(kHostError);
+  in_unit_ = false;
+  unit_.ops.clear();
+  ++generation_;
+  ++units_in_batch_;
   return kNoError;
 }
 
 int Store::fail_unit(int error) {
-  if (in_unit_) {
-    run(rollback_);
-    in_unit_ = false;
-  }
   reset_cursors();
+  if (in_unit_) {
+    run(rollback_to_);
+    run(release_);
+    in_unit_ = false;
+    unit_.ops.clear();
+  }
+  // SQLite gives up the whole transaction on some errors (a full disk):
+  // the units since the last commit are then in the log alone.
+  if (in_batch_ && sqlite3_get_autocommit(db_) != 0) {
+    in_batch_ = false;
+    broken_ = units_in_batch_ > 0;
+    units_in_batch_ = 0;
+  }
   return error;
 }
 
-int Store::commit_unit() {
-  // Both files count the unit, so an open can tell whether they are in step.
-  int32_t next = generation_ == std::numeric_limits<int32_t>::max() ? 1 : generation_ + 1;
-  std::string sql = "PRAGMA main.user_version=" + std::to_string(next) +
-                    "; PRAGMA idx.user_version=" + std::to_string(next) + ";";
+int Store::commit_batch() {
+  if (!in_batch_) return kNoError;
   reset_cursors();
-  if (int rc = run_sql(db_, sql); rc != SQLITE_OK) return fail_unit(host_error(rc));
-  if (int rc = run(commit_); rc != SQLITE_OK) return fail_unit(kHostError);
-  in_unit_ = false;
-  generation_ = next;
+  // Both files name the last unit they hold, so an open can tell whether
+  // they are in step.
+  if (run_sql(db_, generations_sql(generation_, generation_, true)) != SQLITE_OK || run(commit_) != SQLITE_OK) {
+    run(rollback_);
+    in_batch_ = false;
+    broken_ = true;
+    return kHostError;
+  }
+  in_batch_ = false;
+  units_in_batch_ = 0;
+  log_.clear();
   return kNoError;
+}
+
+int Store::apply(const LoggedOp& op) {
+  switch (op.op) {
+    case LogOp::NewRecord: {
+      sqlite3_bind_int64(drop_free_.stmt, 1, op.position);
+      if (int rc = run(drop_free_); rc != SQLITE_OK) return host_error(rc);
+      sqlite3_bind_int64(insert_record_.stmt, 1, op.position);
+      sqlite3_bind_int(insert_record_.stmt, 2, record_length_);
+      int rc = run(insert_record_);
+      return (rc & 0xFF) == SQLITE_CONSTRAINT ? kBadPosition : host_error(rc);
+    }
+    case LogOp::WriteRecord: {
+      sqlite3_bind_int64(update_record_.stmt, 1, op.position);
+      bind_bytes(update_record_.stmt, 2, op.bytes);
+      if (int rc = run(update_record_); rc != SQLITE_OK) return host_error(rc);
+      return sqlite3_changes(db_) == 0 ? kBadPosition : kNoError;
+    }
+    case LogOp::ReleaseRecord: {
+      sqlite3_bind_int64(delete_record_.stmt, 1, op.position);
+      if (int rc = run(delete_record_); rc != SQLITE_OK) return host_error(rc);
+      if (sqlite3_changes(db_) == 0) return kBadPosition;
+      sqlite3_bind_int64(add_free_.stmt, 1, op.position);
+      return host_error(run(add_free_));
+    }
+    case LogOp::AddKey:
+    case LogOp::DeleteKey: {
+      if (op.index >= indexes_.size()) return kIndexDamaged;
+      IndexTable& t = *indexes_[op.index];
+      Statement& s = op.op == LogOp::AddKey ? t.insert : t.erase;
+      bind_bytes(s.stmt, 1, op.bytes);
+      sqlite3_bind_int64(s.stmt, 2, op.position);
+      if (int rc = run(s); rc != SQLITE_OK) return host_error(rc);
+      return op.op == LogOp::DeleteKey && sqlite3_changes(db_) == 0 ? kKeyNotFound : kNoError;
+    }
+  }
+  return kBadArgument;
 }
 
 int Store::new_record(int32_t& position) {
@@ -362,8 +495,6 @@ int Store::new_record(int32_t& position) {
   if (int rc = sqlite3_step(take_free_.stmt); rc == SQLITE_ROW) {
     chosen = sqlite3_column_int64(take_free_.stmt, 0);
     sqlite3_reset(take_free_.stmt);
-    sqlite3_bind_int64(drop_free_.stmt, 1, chosen);
-    if (int r = run(drop_free_); r != SQLITE_OK) return fail_unit(host_error(r));
   } else {
     sqlite3_reset(take_free_.stmt);
     if (rc != SQLITE_DONE) return fail_unit(host_error(rc));
@@ -375,24 +506,25 @@ int Store::new_record(int32_t& position) {
     sqlite3_reset(last_position_.stmt);
   }
   if (chosen <= 0 || chosen > std::numeric_limits<int32_t>::max()) return fail_unit(kHostError);
-  sqlite3_bind_int64(insert_record_.stmt, 1, chosen);
-  sqlite3_bind_int(insert_record_.stmt, 2, record_length_);
-  if (int rc = run(insert_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  LoggedOp op{LogOp::NewRecord, 0, static_cast<int32_t>(chosen), {}};
+  if (int error = apply(op); error != kNoError) return fail_unit(error);
+  unit_.ops.push_back(std::move(op));
   position = static_cast<int32_t>(chosen);
   return kNoError;
 }
 
 int Store::write_record(int32_t position, std::span<const uint8_t> record) {
   if (int error = begin_unit(); error != kNoError) return error;
-  sqlite3_bind_int64(update_record_.stmt, 1, position);
-  bind_bytes(update_record_.stmt, 2, record.first(static_cast<size_t>(record_length_)));
-  if (int rc = run(update_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  const std::span<const uint8_t> bytes = record.first(static_cast<size_t>(record_length_));
+  LoggedOp op{LogOp::WriteRecord, 0, position, std::vector<uint8_t>(bytes.begin(), bytes.end())};
   // A position no new record took: the unit is not whole, none of it stays.
-  if (sqlite3_changes(db_) == 0) return fail_unit(kBadPosition);
-  return commit_unit();
+  if (int error = apply(op); error != kNoError) return fail_unit(error);
+  unit_.ops.push_back(std::move(op));
+  return end_unit();
 }
 
 int Store::read_record(int32_t position, std::span<uint8_t> record) {
+  if (broken_) return kHostError;
   sqlite3_bind_int64(select_record_.stmt, 1, position);
   int rc = sqlite3_step(select_record_.stmt);
   int error = kNoError;
@@ -410,17 +542,15 @@ int Store::read_record(int32_t position, std::span<uint8_t> record) {
 
 int Store::release_record(int32_t position) {
   if (int error = begin_unit(); error != kNoError) return error;
-  sqlite3_bind_int64(delete_record_.stmt, 1, position);
-  if (int rc = run(delete_record_); rc != SQLITE_OK) return fail_unit(host_error(rc));
-  if (sqlite3_changes(db_) == 0) return fail_unit(kBadPosition);
-  sqlite3_bind_int64(add_free_.stmt, 1, position);
-  if (int rc = run(add_free_); rc != SQLITE_OK) return fail_unit(host_error(rc));
-  return commit_unit();
+  LoggedOp op{LogOp::ReleaseRecord, 0, position, {}};
+  if (int error = apply(op); error != kNoError) return fail_unit(error);
+  unit_.ops.push_back(std::move(op));
+  return end_unit();
 }
 
 int Store::add_key(size_t index, std::span<const uint8_t> key, int32_t position) {
   IndexTable& t = *indexes_[index];
-  std::span<const uint8_t> segment = key.first(static_cast<size_t>(segment_length(index)));
+  const std::span<const uint8_t> segment = key.first(static_cast<size_t>(segment_length(index)));
   if (int error = begin_unit(); error != kNoError) return error;
   if (!t.definition.duplicates) {
     bind_bytes(t.exists.stmt, 1, segment);
@@ -428,19 +558,21 @@ int Store::add_key(size_t index, std::span<const uint8_t> key, int32_t position)
     sqlite3_reset(t.exists.stmt);
     if (rc == SQLITE_ROW) return kDuplicateKey;
   }
-  bind_bytes(t.insert.stmt, 1, segment);
-  sqlite3_bind_int64(t.insert.stmt, 2, position);
-  if (int rc = run(t.insert); rc != SQLITE_OK) return fail_unit(host_error(rc));
+  LoggedOp op{LogOp::AddKey, static_cast<uint8_t>(index), position, std::vector<uint8_t>(segment.begin(), segment.end())};
+  if (int error = apply(op); error != kNoError) return fail_unit(error);
+  unit_.ops.push_back(std::move(op));
   return kNoError;
 }
 
 int Store::delete_key(size_t index, std::span<const uint8_t> key, int32_t position) {
-  IndexTable& t = *indexes_[index];
+  const std::span<const uint8_t> segment = key.first(static_cast<size_t>(segment_length(index)));
   if (int error = begin_unit(); error != kNoError) return error;
-  bind_bytes(t.erase.stmt, 1, key.first(static_cast<size_t>(segment_length(index))));
-  sqlite3_bind_int64(t.erase.stmt, 2, position);
-  if (int rc = run(t.erase); rc != SQLITE_OK) return fail_unit(host_error(rc));
-  return sqlite3_changes(db_) == 0 ? kKeyNotFound : kNoError;
+  LoggedOp op{LogOp::DeleteKey, static_cast<uint8_t>(index), position, std::vector<uint8_t>(segment.begin(), segment.end())};
+  const int error = apply(op);
+  if (error == kKeyNotFound) return error;
+  if (error != kNoError) return fail_unit(error);
+  unit_.ops.push_back(std::move(op));
+  return kNoError;
 }
 
 int Store::step_cursor(IndexTable& t, std::span<uint8_t> key, int32_t& position) {
