@@ -20,6 +20,7 @@
 #include "bench/bench_support.h"
 #include "common/config_defaults.h"
 #include "librarian/librarian_messages.h"
+#include "librarian/librarian_screen.h"
 #include "librarian/merge_file.h"
 #include "librarian/search_db.h"
 #include "platform/headless_console.h"
@@ -115,6 +116,7 @@ void BM_MergeAgainstSqlite3Import(benchmark::State& state) {
   start_librarian();
   lists();
   double merged = 0, imported = 0;
+  int run = 0;
   for (auto _ : state) {
     const double m = merge_once();
     const double s = import_once();
@@ -122,8 +124,7 @@ void BM_MergeAgainstSqlite3Import(benchmark::State& state) {
       state.SkipWithError("sqlite3 could not import the rows (is the sqlite3 program installed?)");
       return;
     }
-    std::printf("run %lld: merge %.2f s, sqlite3 import %.2f s, ratio %.2f\n",
-                static_cast<long long>(state.iterations()), m, s, m / s);
+    std::printf("run %d: merge %.2f s, sqlite3 import %.2f s, ratio %.2f\n", ++run, m, s, m / s);
     merged += m;
     imported += s;
     state.SetIterationTime(m);
