@@ -2,8 +2,9 @@
 // Internal to the ISAM file handler: one open definition as an SQLite
 // connection to its data file with the index file attached, the prepared
 // statements of every operation, the log of units of work and the key
-// cursors. isam_file.cpp keeps the file numbers and the error code; this
-// file talks to SQLite.
+// cursors. isam_file.cpp keeps the file numbers and the error code;
+// isam_store.cpp opens, creates, checks and repairs the files, and
+// isam_store_units.cpp holds the units of work and the operations.
 //
 // The data file holds the table `isam_data` (the record length), `records`
 // (position, bytes) and `free_positions`; the index file `isam_index` (one
