@@ -49,9 +49,12 @@ int librarian_message(int index, int type) {
   if (type == MESSAGE_WAIT) {
     key = wait_key();
   } else if (type == MESSAGE_YES_NO) {
-    // The blank between the brackets that end the question.
-    set_cursor_position(w - w / 2 + 35, MESSAGE_ROW);
+    // The blank between the brackets that end the question; the cursor
+    // stays on the answer, whichever output path moved it.
+    const int answer_column = w - w / 2 + 35;
+    set_cursor_position(answer_column, MESSAGE_ROW);
     put_text_at_cursor(c.contrast_colour, c.greeting_background_colour, "N");
+    set_cursor_position(answer_column, MESSAGE_ROW);
     key = read_yes_no(nullptr);
   } else {
     return 0;
