@@ -7,6 +7,7 @@
 #include "librarian/librarian_messages.h"
 #include "librarian/popup_window.h"
 #include "librarian_fixture.h"
+#include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/screen_output.h"
 
 namespace {
@@ -18,7 +19,10 @@ class LibrarianMessagesTest : public kvtest::LibrarianTest {
   void answer_with(std::vector<uint16_t> keys) {
     on_wait = [this, keys, next = size_t{0}]() mutable {
       if (machine->keys_waiting() != 0 || console->pending() != 0 || next >= keys.size()) return;
-      if (next == 0) seen = {row(12), row(13), row(14)};
+      if (next == 0) {
+        seen = {row(12), row(13), row(14)};
+        kv::get_cursor_position(cursor_column, cursor_row);
+      }
       console->key(keys[next++]);
     };
   }
@@ -28,6 +32,7 @@ class LibrarianMessagesTest : public kvtest::LibrarianTest {
     return n;
   }
   std::vector<std::string> seen;
+  int cursor_column = -1, cursor_row = -1;
 };
 
 TEST_F(LibrarianMessagesTest, TheDeleteQuestionShowsItsDefaultAnswerBetweenTheBrackets) {
@@ -39,6 +44,8 @@ TEST_F(LibrarianMessagesTest, TheDeleteQuestionShowsItsDefaultAnswerBetweenTheBr
   EXPECT_EQ(seen[0].find('\xBB'), 61u);
   EXPECT_EQ(seen[1].substr(19, 40), "Delete this record permanently Y/N?  [N]");
   EXPECT_EQ(seen[1][57], 'N');
+  EXPECT_EQ(cursor_column, 57) << "the cursor waits on the answer";
+  EXPECT_EQ(cursor_row, 13);
   // Closed again: the screen under it is back.
   EXPECT_EQ(row(13), before);
 }
