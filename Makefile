@@ -12,13 +12,13 @@ FUZZ_OPTIONS ?= -max_len=12288 -len_control=0 -print_final_stats=1
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-asan bench fuzz fuzz-deps run deps clean
+.PHONY: all build test test-asan bench bench-deps fuzz fuzz-deps run deps clean
 
 all: build
 
 # Packages the build needs beyond a fresh machine; installed when missing
 # and we may, else named.
-DEB_PACKAGES = cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+DEB_PACKAGES = cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -57,7 +57,19 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# The search database's benchmark times the sqlite3 program as its anchor.
+BENCH_PACKAGES = sqlite3
+bench-deps:
+	@if ! command -v sqlite3 >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing: $(BENCH_PACKAGES)"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(BENCH_PACKAGES); \
+	  else \
+	    echo "make bench needs the sqlite3 program (apt-get install $(BENCH_PACKAGES))"; exit 1; \
+	  fi; \
+	fi
+
+bench: deps bench-deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_BENCH=ON -DKV_BUILD_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

@@ -16,10 +16,16 @@
 #include "common/text_chain_store.h"
 #include "common/user_file.h"
 #include "common/valid_names_file.h"
+#include "librarian/merge_file.h"
+#include "librarian/search_db.h"
 #include "platform/dos.h"
 #include "platform/graphics_kit.h"
+#include "platform/isam_log.h"
+#include "platform/machine.h"
 #include "platform/pcx_picture.h"
 #include "toolkit/help_file.h"
+#include "toolkit/input_state.h"
+#include "toolkit/lowlevel/video_mode.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "usagelog/event_log.h"
 #include "usagelog/legacy_usage_record.h"
@@ -314,6 +320,44 @@ void pcx_picture(std::span<const uint8_t> input) {
   expect(type < 0 || type <= 15, "kit_file_display_type", "type");
 }
 
+void merge_file(std::span<const uint8_t> input) {
+  kv::reset_search_state();
+  kv::init_screen();
+  // Every error box is answered with Enter, so the merge reads on.
+  kv::input_state().idle_hook = [](kv::InputEvent&) { pc::machine().push_key(0x1C0D); };
+  if (kv::open_search_db(kv::search_state().definition, 0) == 0) {
+    const int refused = kv::merge_search_file("C:\\INPUT.LST");
+    expect(refused == 0, "merge_search_file", "records refused");
+    size_t lines = 1;
+    for (uint8_t b : input) lines += b == '\n' ? 1 : 0;
+    const int32_t count = isam::active_records(kv::SEARCH_DATA_FILE);
+    expect(count >= 0 && static_cast<size_t>(count) <= lines / 6, "merge_search_file", "records added");
+    kv::build_sort_order();
+    expect(kv::search_state().sort_positions.size() == static_cast<size_t>(count), "build_sort_order", "every record");
+    kv::load_record_page(0);
+    expect(kv::search_state().page_end <= count, "load_record_page", "page end");
+    expect(kv::close_search_db(kv::search_state().definition) == 0, "close_search_db", "result");
+  }
+  kv::input_state().idle_hook = nullptr;
+  kv::reset_search_state();
+}
+
+void isam_unit_log(std::span<const uint8_t> input) {
+  size_t offset = 0;
+  isam::LoggedUnit unit;
+  while (true) {
+    const size_t before = offset;
+    if (!isam::decode_unit(input, offset, unit)) {
+      expect(offset == before, "decode_unit", "offset kept at the end");
+      break;
+    }
+    expect(offset > before && offset <= input.size(), "decode_unit", "offset");
+    const std::vector<uint8_t> again = isam::encode_unit(unit);
+    expect(again.size() == offset - before && std::equal(again.begin(), again.end(), input.begin() + static_cast<std::ptrdiff_t>(before)),
+           "encode_unit", "round trip");
+  }
+}
+
 constexpr std::array kReaders = {
     FuzzReader{"data-file header", "C:\\INPUT.DAT", "KV51 ", header_check},
     FuzzReader{"MENU.CNF", "C:\\MENU.CNF", "KV51 ", config_records},
@@ -327,6 +371,8 @@ constexpr std::array kReaders = {
     FuzzReader{"text chains", "C:\\MENU.CUS", "KV51 ", text_file},
     FuzzReader{"help file", "C:\\INPUT.HLP", nullptr, help_file},
     FuzzReader{"PCX picture", "C:\\INPUT.PCX", nullptr, pcx_picture},
+    FuzzReader{"merge file", "C:\\INPUT.LST", nullptr, merge_file},
+    FuzzReader{"ISAM unit log", "C:\\INPUT.DAT", nullptr, isam_unit_log},
 };
 
 }  // namespace

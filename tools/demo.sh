@@ -22,6 +22,10 @@ done
 for help in "$build"/help/*.HLP; do
   if [ -f "$help" ]; then cp -f "$help" "$demo/KV/"; fi
 done
+# APPSCOUT's shipped search database, packed.
+for packed in "$build"/librarian/FSEARCH0.KV5 "$build"/librarian/FSEARCH1.KV5; do
+  if [ -f "$packed" ]; then cp -f "$packed" "$demo/KV/"; fi
+done
 cp -f "$source_dir/README.md" "$demo/KV/README.TXT"
 "$build/tools/kvdemo" "$demo"
 

@@ -1,0 +1,203 @@
+// The log of units of work: its form, and what an open makes of the units
+// a killed program left in it, whichever file had committed them.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/isam_file.h"
+#include "platform/isam_log.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+isam::LoggedUnit sample_unit() {
+  isam::LoggedUnit u;
+  u.sequence = 7;
+  u.ops = {{isam::LogOp::NewRecord, 0, 3, {}},
+           {isam::LogOp::AddKey, 1, 3, {'K', 0, 0xFF}},
+           {isam::LogOp::DeleteKey, 0, 2, {'A', 'B'}},
+           {isam::LogOp::WriteRecord, 0, 3, std::vector<uint8_t>(95, 0x41)},
+           {isam::LogOp::ReleaseRecord, 0, 1, {}}};
+  return u;
+}
+
+TEST(IsamLogTest, AUnitReadsBackAsItWasWritten) {
+  const std::vector<uint8_t> bytes = isam::encode_unit(sample_unit());
+  size_t offset = 0;
+  isam::LoggedUnit back;
+  ASSERT_TRUE(isam::decode_unit(bytes, offset, back));
+  EXPECT_EQ(back, sample_unit());
+  EXPECT_EQ(offset, bytes.size());
+  EXPECT_FALSE(isam::decode_unit(bytes, offset, back)) << "the end of the log";
+}
+
+TEST(IsamLogTest, AUnitCutShortOrChangedEndsTheLog) {
+  const std::vector<uint8_t> whole = isam::encode_unit(sample_unit());
+  for (size_t cut : {size_t{1}, size_t{4}, whole.size() / 2, whole.size() - 1}) {
+    std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    size_t offset = 0;
+    isam::LoggedUnit u;
+    EXPECT_FALSE(isam::decode_unit(bytes, offset, u)) << "cut at " << cut;
+  }
+  for (size_t at : {size_t{0}, size_t{5}, size_t{12}, whole.size() - 1}) {
+    std::vector<uint8_t> bytes = whole;
+    bytes[at] ^= 0x10;
+    size_t offset = 0;
+    isam::LoggedUnit u;
+    EXPECT_FALSE(isam::decode_unit(bytes, offset, u)) << "byte " << at << " changed";
+  }
+}
+
+constexpr int kData = 0;
+
+isam::FileDefinition definition() {
+  isam::FileDefinition d;
+  d.file_name = "store";
+  d.record_length = 8;
+  isam::IndexDefinition index;
+  index.segments = {isam::KeySegment{0, 4, 0}};
+  index.key_length = 8;
+  d.indexes.push_back(index);
+  return d;
+}
+
+class IsamRecoveryTest : public kvtest::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    isam::reset_handler();
+    ASSERT_EQ(isam::initialise(12, 12, 4), 0);
+  }
+  void TearDown() override { isam::reset_handler(); }
+
+  void add(const std::string& text) {
+    std::array<uint8_t, 8> r{};
+    std::copy(text.begin(), text.end(), r.begin());
+    int32_t p = isam::new_record(kData);
+    isam::add_key(1, r, p, 1);
+    ASSERT_EQ(isam::write_record(kData, p, r), 0);
+  }
+  // A process of its own adds the records and ends without closing the files.
+  void add_and_die(const std::vector<std::string>& texts) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      isam::FileDefinition d = definition();
+      if (isam::open_files(d) != 0) _exit(1);
+      for (const std::string& t : texts) add(t);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> keys_in_order() {
+    std::vector<std::string> out;
+    std::array<uint8_t, 4> k{};
+    for (int32_t p = isam::first_key(1, k); p != 0; p = isam::next_key(1, k)) out.emplace_back(k.begin(), k.end());
+    return out;
+  }
+  std::string host(const std::string& name) const { return drive_c / name; }
+  void save(const std::string& from, const std::string& to) {
+    fs::copy_file(host(from), host(to), fs::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(IsamRecoveryTest, TheUnitsOfAKilledProgramAreInTheFilesAtTheNextOpen) {
+  isam::FileDefinition d = definition();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  add_and_die({"DDDD", "AAAA", "CCCC"});
+  EXPECT_TRUE(fs::exists(host("STORE.DAT-redo")));
+  ASSERT_EQ(isam::open_files(d), 0);
+  EXPECT_EQ(isam::active_records(kData), 4);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB", "CCCC", "DDDD"}));
+  ASSERT_EQ(isam::close_files(d), 0);
+  EXPECT_FALSE(fs::exists(host("STORE.DAT-redo"))) << "nothing stays beside the files";
+}
+
+TEST_F(IsamRecoveryTest, EachFileTakesTheUnitsItMisses) {
+  isam::FileDefinition d = definition();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  save("STORE.IDX", "BEFORE.IDX");
+  save("STORE.DAT", "BEFORE.DAT");
+  add_and_die({"AAAA", "CCCC"});
+  save("STORE.DAT-redo", "UNITS.LOG");
+  // The files with the two units committed, as the open leaves them.
+  ASSERT_EQ(isam::open_files(d), 0);
+  ASSERT_EQ(isam::close_files(d), 0);
+  save("STORE.DAT", "AFTER.DAT");
+  save("STORE.IDX", "AFTER.IDX");
+
+  struct Case {
+    const char* what;
+    const char* data;
+    const char* index;
+    int cut;  // bytes cut off the end of the log
+    int records;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"neither file committed them", "BEFORE.DAT", "BEFORE.IDX", 0, 3, {"AAAA", "BBBB", "CCCC"}},
+      {"the data file committed them, the index not", "AFTER.DAT", "BEFORE.IDX", 0, 3, {"AAAA", "BBBB", "CCCC"}},
+      {"both committed them before the log was emptied", "AFTER.DAT", "AFTER.IDX", 0, 3, {"AAAA", "BBBB", "CCCC"}},
+      {"the last unit cut short by the kill", "BEFORE.DAT", "BEFORE.IDX", 3, 2, {"AAAA", "BBBB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    save(c.data, "STORE.DAT");
+    save(c.index, "STORE.IDX");
+    save("UNITS.LOG", "STORE.DAT-redo");
+    fs::resize_file(host("STORE.DAT-redo"), fs::file_size(host("STORE.DAT-redo")) - static_cast<uintmax_t>(c.cut));
+    ASSERT_EQ(isam::open_files(d), 0) << isam::error_code();
+    EXPECT_EQ(isam::active_records(kData), c.records);
+    EXPECT_EQ(keys_in_order(), c.keys);
+    ASSERT_EQ(isam::close_files(d), 0);
+  }
+}
+
+TEST_F(IsamRecoveryTest, AnIndexBehindItsDataFileWithoutTheLogIsOutOfStep) {
+  isam::FileDefinition d = definition();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  save("STORE.IDX", "BEFORE.IDX");
+  add_and_die({"AAAA"});
+  ASSERT_EQ(isam::open_files(d), 0);
+  ASSERT_EQ(isam::close_files(d), 0);
+  save("BEFORE.IDX", "STORE.IDX");
+  EXPECT_NE(isam::open_files(d), 0);
+  EXPECT_EQ(isam::error_code(), isam::kIndexOutOfStep);
+  ASSERT_EQ(isam::rebuild_files(d), 0);
+  ASSERT_EQ(isam::open_files(d), 0);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+}
+
+TEST_F(IsamRecoveryTest, ARebuildTakesTheUnitsTheDataFileMisses) {
+  isam::FileDefinition d = definition();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  add_and_die({"AAAA"});
+  fs::remove(host("STORE.IDX"));
+  ASSERT_NE(isam::open_files(d), 0);
+  ASSERT_EQ(isam::rebuild_files(d), 0);
+  ASSERT_EQ(isam::open_files(d), 0);
+  EXPECT_EQ(isam::active_records(kData), 2);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+}
+
+}  // namespace
