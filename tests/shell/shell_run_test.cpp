@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/config_file.h"
+#include "common/data_file.h"
 #include "common/menu_page.h"
 #include "platform/headless_console.h"
 #include "shell/menu_loop.h"
@@ -232,6 +237,103 @@ TEST_F(UsageTrackingRun, AnInvalidLogTurnsTrackingOffInMenuCnf) {
   EXPECT_EQ(stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0);
   EXPECT_EQ(drive_c.read("KV/USAGE.LOG"), "this is not a usage log at all, not a single record of one");
 }
+
+// A log that cannot be used takes the tracking away, never the log-on: the
+// start goes on as one without tracking, which asks for the user.
+namespace invalid_log {
+
+int log_on_screens = 0;
+int count_log_on(kv::UserRecord&) { return ++log_on_screens, 1; }
+
+// The first record of an old (V4.1) log: its text header.
+std::string old_log_header() {
+  std::string record = std::string(20, ' ') + "Creation Date";
+  record.resize(63, ' ');
+  return record;
+}
+
+std::string current_log_header() {
+  const auto header = kv::make_data_file_header(kv::DATA_FILE_SIGNATURE);
+  return std::string(header.begin(), header.end());
+}
+
+}  // namespace invalid_log
+
+struct UnusableLogCase {
+  const char* name;
+  std::string log;        // USAGE.LOG's bytes; empty: none, "/" a folder of that name
+  bool read_only_log;
+  bool read_only_folder;
+  std::vector<uint16_t> answers;  // to the boxes, a few seconds apart
+  const char* message;
+  bool tracking_kept;     // in MENU.CNF
+};
+
+void PrintTo(const UnusableLogCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableLog : public UsageTrackingRun, public ::testing::WithParamInterface<UnusableLogCase> {
+ protected:
+  void SetUp() override {
+    UsageTrackingRun::SetUp();
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME;
+    write_config();
+    invalid_log::log_on_screens = 0;
+    kv::menu_loop_hooks().show_logo_and_log_on = invalid_log::count_log_on;
+  }
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    fs::permissions(drive_c / "KV", fs::perms::owner_all, fs::perm_options::add);
+    if (fs::is_regular_file(drive_c / "KV/USAGE.LOG"))
+      fs::permissions(drive_c / "KV/USAGE.LOG", fs::perms::owner_write, fs::perm_options::add);
+    UsageTrackingRun::TearDown();
+  }
+};
+
+TEST_P(UnusableLog, IsReportedAndTheUserIsAskedToLogOn) {
+  namespace fs = std::filesystem;
+  const UnusableLogCase& c = GetParam();
+  if (c.log == "/") {
+    drive_c.mkdir("KV/USAGE.LOG");
+  } else if (!c.log.empty()) {
+    drive_c.write("KV/USAGE.LOG", c.log);
+  }
+  if (c.read_only_log) fs::permissions(drive_c / "KV/USAGE.LOG", fs::perms::owner_write, fs::perm_options::remove);
+  if (c.read_only_folder) fs::permissions(drive_c / "KV", fs::perms::owner_write, fs::perm_options::remove);
+  uint64_t at = clock->now().monotonic_us;
+  for (uint16_t key : c.answers) console->key(key, at += 2'000'000);
+
+  const ShellRun run = run_shell({}, {}, 2'000'000);
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_TRUE(was_shown(c.message)) << screen();
+  EXPECT_EQ(invalid_log::log_on_screens, 1) << "the log-on follows the usage log's check";
+  EXPECT_EQ(kv::config().log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0) << "no tracking in this start";
+  kv::ConfigRecord stored;
+  ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", stored, 0), kv::CONFIG_OK);
+  EXPECT_EQ((stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING) != 0, c.tracking_kept);
+  if (c.log != "/") {
+    const std::string now = host_exists("KV/USAGE.LOG") ? drive_c.read("KV/USAGE.LOG") : "";
+    EXPECT_EQ(now, c.log) << "the log is left as it was";
+  }
+}
+
+constexpr const char* NOT_VALID = "Current Log File Is Not Valid.";
+constexpr const char* NOT_WRITABLE = "Unable To Write To The File!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, UnusableLog,
+    ::testing::Values(
+        UnusableLogCase{"a foreign file", "not a usage log, nor an old one", false, false, {kv::KEY_ENTER},
+                        NOT_VALID, false},
+        UnusableLogCase{"an old log whose conversion is refused", invalid_log::old_log_header(), false, false,
+                        {key_of('n'), kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a folder in the log's place", "/", false, false, {kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a read-only foreign file", "not a usage log, nor an old one", true, false,
+                        {kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a read-only log", invalid_log::current_log_header(), true, false, {kv::KEY_ENTER},
+                        NOT_WRITABLE, true},
+        UnusableLogCase{"a read-only old log", invalid_log::old_log_header(), true, false, {kv::KEY_ENTER},
+                        NOT_WRITABLE, true},
+        UnusableLogCase{"no log in a read-only folder", "", false, true, {kv::KEY_ENTER}, NOT_WRITABLE, true}));
 
 // ---- The log-off ----------------------------------------------------------------
 
