@@ -417,3 +417,53 @@ TEST_F(LogOffRun, TheAutomaticLogOffAtASubMenuLogsOffAndGoesToTheMainMenu) {
 }
 
 }  // namespace
+
+// ---- The cursor after a log-on ------------------------------------------------
+
+namespace {
+
+struct CursorCase {
+  const char* name;
+  std::vector<std::string> before_f4;  // typed lines and keys before F4
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+class CursorAfterLogOn : public ShellRunTest, public ::testing::WithParamInterface<CursorCase> {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME | kv::LOG_ON_PROJECT_ID | kv::LOG_ON_SHOW_USER |
+                                  kv::LOG_ON_SHOW_PROJECT;
+    config_record.function_key_flags |= kv::FKEY_F4_SHOWN | kv::FKEY_F4_ACTIVE | kv::FKEY_F5_SHOWN |
+                                        kv::FKEY_F5_ACTIVE;
+    write_config();
+  }
+};
+
+// The log-on reads the cursor's shape back while the screen has it
+// hidden; what it puts back must still be a cursor that shows.
+TEST_P(CursorAfterLogOn, ShowsInTheProjectField) {
+  std::vector<uint16_t> keys;
+  for (const std::string& step : GetParam().before_f4) {
+    if (step == "F5") {
+      keys.push_back(kv::KEY_F5);
+      continue;
+    }
+    for (char c : step) keys.push_back(key_of(c));
+    keys.push_back(kv::KEY_ENTER);
+  }
+  keys.push_back(kv::KEY_F4);
+  const ShellRun run = run_shell(keys);
+  ASSERT_TRUE(run.waiting);
+  ASSERT_TRUE(was_shown("Enter 'Project Id'")) << screen();
+  EXPECT_TRUE(machine->cursor_visible()) << "cursor lines " << int(machine->cursor_start_line()) << "-"
+                                         << int(machine->cursor_end_line()) << "\n" << screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogOns, CursorAfterLogOn,
+    ::testing::Values(CursorCase{"the first log-on of the run", {"ann", "p1"}},
+                      CursorCase{"a log-on after F5", {"ann", "p1", "F5", "bob", "p2"}}));
+
+}  // namespace
