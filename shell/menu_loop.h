@@ -31,6 +31,9 @@ struct MenuLoop {
   HotLetterCycle cycle;
   MenuBox box;
   int run_options = 0;        // FORM_* options of the wait
+  // The page key of the menu whose page is on the screen, -1 when none is:
+  // only its option fields may be drawn.
+  int64_t drawn_page = -1;
   InputEvent event;
 };
 

@@ -17,8 +17,10 @@
 #include "shell/menu_loop.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
+#include "shell/shell_hooks.h"
 #include "shell/shell_main.h"
 #include "shell_fixture.h"
+#include "toolkit/frames.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -166,6 +168,35 @@ TEST_F(ShellRunTest, ASubMenuThatCannotBeReadBeepsAndIsLeft) {
   EXPECT_EQ(kv::menu_depth(), 0);
   EXPECT_GE(tones(), 1);
 }
+
+// A sub-menu that is left before it was drawn leaves the main menu as it
+// stood: the same screen as when the highlight is moved there by arrows.
+struct UndrawnCase {
+  const char* name;
+  char letter;
+  int downs;
+};
+
+void PrintTo(const UndrawnCase& c, std::ostream* os) { *os << c.name; }
+
+class UndrawnSubMenu : public ShellRunTest, public ::testing::WithParamInterface<UndrawnCase> {};
+
+TEST_P(UndrawnSubMenu, LeavesTheMainMenuAsItStood) {
+  const UndrawnCase& c = GetParam();
+  std::vector<uint16_t> arrows(static_cast<size_t>(c.downs), kv::KEY_DOWN);
+  ASSERT_TRUE(run_shell(arrows).waiting);
+  const std::string expected = screen();
+  reset_shell();
+  kv::reset_program_records();
+  // Any box the choice brings up is answered.
+  ASSERT_TRUE(run_shell({key_of(c.letter), kv::KEY_ENTER}, {}).waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_EQ(screen(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubMenus, UndrawnSubMenu,
+                         ::testing::Values(UndrawnCase{"an empty sub-menu", 'c', 2},
+                                           UndrawnCase{"a sub-menu that cannot be read", 'd', 3}));
 
 TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
   ASSERT_TRUE(run_shell({kv::KEY_END}).waiting);
@@ -392,6 +423,29 @@ TEST_F(LogOffRun, F5WithoutALogOffCommandShowsTheLogOnAgainAtTheMainMenu) {
   ASSERT_TRUE(run.waiting);
   EXPECT_EQ(logoff::log_on_screens, 2) << "at the start and after F5";
   EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_TRUE(highlighted("Tools"));
+}
+
+// The log-on screen takes the place of the menu; the main menu after it is
+// drawn anew even when the log-off came from a sub-menu that ran its one
+// option at once.
+TEST_F(LogOffRun, AfterTheLogOffFromASubMenuThatRanAtOnceTheMainMenuIsDrawn) {
+  write_page(SINGLE, 0, {{"Only One", "top", kv::OPTION_CHANGE_PROJECT}});
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = [](kv::UserRecord& u) {
+    kv::draw_screen_frame("", 0, 0);
+    return logoff::count_log_on(u);
+  };
+  // The automatic log-off fires in the project dialog before the run.
+  kv::shell_hooks().project_id_dialog = [](kv::UserRecord&, std::string_view) {
+    return static_cast<int>(kv::KEY_IDLE_TIMEOUT);
+  };
+  const ShellRun run = run_shell({key_of('b')});
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_EQ(logoff::log_on_screens, 2);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
+  EXPECT_GE(row_of("E) Editor At Main"), 0) << screen();
   EXPECT_TRUE(highlighted("Tools"));
 }
 
