@@ -13,7 +13,9 @@
 #include "common/config_file.h"
 #include "common/data_file.h"
 #include "common/menu_page.h"
+#include "platform/dos.h"
 #include "platform/headless_console.h"
+#include "platform/profile.h"
 #include "shell/menu_loop.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
@@ -215,6 +217,74 @@ TEST_F(ShellRunTest, AfterTheHelpTheHighlightIsWhereItWas) {
   EXPECT_FALSE(highlighted("Tools"));
   EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << "the legend is back: " << row(22);
 }
+
+// ---- Clicks on the legend ------------------------------------------------------
+
+class LegendClick : public ShellRunTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    pc::MachineProfile with_mouse;
+    with_mouse.mouse = true;
+    use_profile(with_mouse);
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+  }
+  // Row 22 as characters and the colours they show in (a blank shows only
+  // its background).
+  std::string legend() const {
+    const std::string text = row(22);
+    std::string cells = text + "|";
+    for (int col = 0; col < 80; ++col) {
+      const uint8_t attribute = pc::screen_attribute(*machine, col, 22);
+      cells += static_cast<char>(text[static_cast<size_t>(col)] == ' ' ? attribute & 0xF0 : attribute);
+    }
+    return cells;
+  }
+  void click(int col, int r, uint64_t at) {
+    console->mouse_move_cell(col, r, at);
+    console->mouse_button(0, true, at + 50'000);
+    console->mouse_button(0, false, at + 100'000);
+  }
+  void start_over() {
+    reset_shell();
+    kv::reset_program_records();
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+  }
+};
+
+// A single click on a legend entry only highlights it, where it stands; a
+// click elsewhere puts it back as the legend drew it.
+TEST_P(LegendClick, TheEntryStaysInItsPlaceAndComesBackInItsColours) {
+  const std::string entry = GetParam();
+  ASSERT_TRUE(run_shell({key_of('a')}).waiting);
+  const std::string drawn = legend();
+  const size_t at = row(22).find(entry);
+  ASSERT_NE(at, std::string::npos) << row(22);
+  const int option_row = row_of("Calendar");
+  ASSERT_GE(option_row, 0);
+  const int option_col = static_cast<int>(row(option_row).find("Calendar"));
+
+  start_over();
+  uint64_t t = clock->now().monotonic_us + 1'000'000;
+  console->key(key_of('a'), t - 500'000);
+  click(static_cast<int>(at) + 1, 22, t);
+  console->mouse_move_cell(0, 0, t + 300'000);
+  ASSERT_TRUE(run_shell({}).waiting);
+  EXPECT_EQ(kv::menu_depth(), 1);
+  EXPECT_EQ(row(22), drawn.substr(0, 80)) << "highlighted where it stands";
+  EXPECT_NE(legend(), drawn) << "the entry is highlighted";
+
+  start_over();
+  t = clock->now().monotonic_us + 1'000'000;
+  console->key(key_of('a'), t - 500'000);
+  click(static_cast<int>(at) + 1, 22, t);
+  click(option_col, option_row, t + 1'500'000);
+  console->mouse_move_cell(0, 0, t + 2'000'000);
+  ASSERT_TRUE(run_shell({}).waiting);
+  EXPECT_EQ(legend(), drawn) << "back as the legend drew it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, LegendClick, ::testing::Values("F1 Help", "Esc 1st Level", "F10 Main Menu"));
 
 // ---- Usage tracking ----------------------------------------------------------
 
