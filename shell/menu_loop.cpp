@@ -10,6 +10,7 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "shell/exit_to_dos.h"
+#include "shell/file_messages.h"
 #include "shell/launch_batch.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
@@ -156,6 +157,12 @@ void show_page(MenuLoop& loop) {
     layout_key_legend(0, s.first_option, LEGEND_ROW, LEGEND_START_COL, LEGEND_END_COL, 0, 1, 0, 0);
   }
 
+  if (depth == 0 && loop.loaded == 0 && !loop.main_menu_unreadable_told) {
+    loop.main_menu_unreadable_told = true;
+    if (report_file_problem(UNREADABLE_FILE, program_path(PATH_MENU_FILE)) == KEY_IDLE_TIMEOUT)
+      loop.last_result = KEY_IDLE_TIMEOUT;
+  }
+
   if (depth == 0) {
     if (loop.run_at_once_state != 1) {
       loop.event.current_item = level.selection;
@@ -180,8 +187,9 @@ void wait_for_key(MenuLoop& loop) {
     if (loop.last_result == KEY_IDLE_TIMEOUT) {
       event.code = KEY_IDLE_TIMEOUT;
     } else {
-      beep();
-      event.code = KEY_ESC;
+      // A sub-menu link that leads nowhere readable is left as with Esc.
+      const int answer = report_file_problem(UNREADABLE_FILE, program_path(PATH_MENU_FILE));
+      event.code = answer == KEY_IDLE_TIMEOUT ? KEY_IDLE_TIMEOUT : KEY_ESC;
     }
   } else if (menu_depth() > 0 && loop.runs_at_once) {
     const RunAtOnceStep step = run_at_once_step(loop.run_at_once_state, loop.option_count, event.code);

@@ -289,13 +289,20 @@ TEST_F(CustomApplication, UserWordsAndPauseApplyButOutputCommandsGetNoPause) {
 TEST_F(CustomApplication, AMissingFileOrABrokenChainRunsNothing) {
   line.option_word = kv::OPTION_CUSTOM_APP;
   line.target = 1;
+  watch_screen_for("Unable To Read The File!");
+  type_keys({ENTER});
   EXPECT_EQ(launch(), kv::BATCH_CANCELLED);
+  EXPECT_TRUE(seen()) << "the user is told";
+  EXPECT_NE(seen_screen().find("MENU.CUS"), std::string::npos) << seen_screen();
   EXPECT_FALSE(host_exists("KV/MENU.CUS")) << "the shell creates no .CUS file";
   EXPECT_EQ(main_batch(), "old");
 
   application({"WP"});
   line.target = 40;  // beyond the file
+  watch_screen_for("Unable To Read The File!");
+  type_keys({ENTER});
   EXPECT_EQ(launch(), kv::BATCH_CANCELLED);
+  EXPECT_TRUE(seen());
   EXPECT_EQ(main_batch(), "old");
 }
 

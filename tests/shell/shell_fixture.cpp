@@ -109,6 +109,9 @@ ShellRun ShellTest::run_shell(const std::vector<uint16_t>& keys, const std::vect
     console->key(k, at);
     at += 100'000;
   }
+  // Well after the error beep that comes before a box.
+  for (uint16_t k : box_answers) console->key(k, at += 2'000'000);
+  box_answers.clear();
   std::vector<std::string> words{"C:\\KV\\KVSHELL.EXE", "\xFF"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -49,6 +49,10 @@ class ShellTest : public FrameTest {
   // A menu page of MENU.DAT at `offset` owned by `owner`.
   void write_page(uint32_t offset, uint32_t owner, const std::vector<TestOption>& options);
 
+  // Keys the next run types after its `keys`, two seconds apart: the
+  // answers to the boxes its keys bring up.
+  std::vector<uint16_t> box_answers;
+
   // Starts KVSHELL in C:\KV with the marker and `arguments`, types `keys`
   // and runs until the program ends or waits with nothing left to read.
   ShellRun run_shell(const std::vector<uint16_t>& keys, const std::vector<std::string>& arguments = {},

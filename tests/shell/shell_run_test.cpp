@@ -165,10 +165,32 @@ TEST_F(ShellRunTest, AnEmptySubMenuBeepsAndIsLeft) {
 }
 
 TEST_F(ShellRunTest, ASubMenuThatCannotBeReadBeepsAndIsLeft) {
+  box_answers = {kv::KEY_ENTER};
   const ShellRun run = run_shell({key_of('d')});
   ASSERT_TRUE(run.waiting);
   EXPECT_EQ(kv::menu_depth(), 0);
   EXPECT_GE(tones(), 1);
+  EXPECT_TRUE(was_shown("Unable To Read The File!")) << "the user is told";
+  EXPECT_TRUE(was_shown("MENU.DAT"));
+}
+
+// A MENU.DAT whose main menu cannot be read says so once, and the empty
+// menu goes on (F10 still leaves).
+TEST_F(ShellRunTest, AMainMenuThatCannotBeReadIsReportedOnce) {
+  drive_c.write("KV/MENU.DAT", "too short to hold a page");
+  box_answers = {kv::KEY_ENTER, kv::KEY_F1, kv::KEY_ENTER};
+  const ShellRun run = run_shell({});
+  ASSERT_TRUE(run.waiting);
+  int boxes = 0;
+  bool open = false;
+  for (const std::string& s : screens_seen) {
+    const bool shown = s.find("Unable To Read The File!") != std::string::npos;
+    if (shown && !open) ++boxes;
+    open = shown;
+  }
+  EXPECT_EQ(boxes, 1) << "not again when the menu is loaded again after the help";
+  EXPECT_TRUE(was_shown("MENU.DAT"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << row(22);
 }
 
 // A sub-menu that is left before it was drawn leaves the main menu as it
@@ -177,28 +199,37 @@ struct UndrawnCase {
   const char* name;
   char letter;
   int downs;
+  bool box;  // the choice brings up a box to answer
 };
 
 void PrintTo(const UndrawnCase& c, std::ostream* os) { *os << c.name; }
 
-class UndrawnSubMenu : public ShellRunTest, public ::testing::WithParamInterface<UndrawnCase> {};
+class UndrawnSubMenu : public ShellRunTest, public ::testing::WithParamInterface<UndrawnCase> {
+ protected:
+  // The screen above the clock line.
+  std::string menu_rows() const {
+    std::string rows;
+    for (int r = 0; r < 24; ++r) rows += row(r) + "\n";
+    return rows;
+  }
+};
 
 TEST_P(UndrawnSubMenu, LeavesTheMainMenuAsItStood) {
   const UndrawnCase& c = GetParam();
   std::vector<uint16_t> arrows(static_cast<size_t>(c.downs), kv::KEY_DOWN);
   ASSERT_TRUE(run_shell(arrows).waiting);
-  const std::string expected = screen();
+  const std::string expected = menu_rows();
   reset_shell();
   kv::reset_program_records();
-  // Any box the choice brings up is answered.
-  ASSERT_TRUE(run_shell({key_of(c.letter), kv::KEY_ENTER}, {}).waiting);
+  if (c.box) box_answers = {kv::KEY_ENTER};
+  ASSERT_TRUE(run_shell({key_of(c.letter)}).waiting);
   EXPECT_EQ(kv::menu_depth(), 0);
-  EXPECT_EQ(screen(), expected);
+  EXPECT_EQ(menu_rows(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SubMenus, UndrawnSubMenu,
-                         ::testing::Values(UndrawnCase{"an empty sub-menu", 'c', 2},
-                                           UndrawnCase{"a sub-menu that cannot be read", 'd', 3}));
+                         ::testing::Values(UndrawnCase{"an empty sub-menu", 'c', 2, false},
+                                           UndrawnCase{"a sub-menu that cannot be read", 'd', 3, true}));
 
 TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
   ASSERT_TRUE(run_shell({kv::KEY_END}).waiting);
