@@ -36,8 +36,6 @@ CustomText read_custom_text(const MenuLine& line, const std::string& path, std::
   return CustomText::Read;
 }
 
-bool is_blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
-
 }  // namespace
 
 int write_custom_batch_lines(const MenuLine& line, BatchBody& body, uint16_t& batch_flags, const UserRecord& user) {
@@ -72,7 +70,8 @@ int write_custom_batch_lines(const MenuLine& line, BatchBody& body, uint16_t& ba
       }
       add_parameter(answer, marker.name, prompted);
     }
-    if (is_blank(current)) continue;
+    // Only an empty line is left out; one of blanks is a line of the text.
+    if (current.empty()) continue;
     const bool keeping = !prompted.kept.empty();
     if (current.find('%') != std::string::npos || keeping) substitute_parameters(current, prompted);
     if (current.find('%') != std::string::npos || keeping) {

@@ -229,6 +229,16 @@ TEST_F(CustomApplication, OnlyTheFirstMarkerOfALineIsAsked) {
   EXPECT_EQ(lines_written(), " %B \"Second?\"\r\nECHO x\r\n");
 }
 
+TEST_F(CustomApplication, ALineOfBlanksIsWrittenAndAnEmptyOneIsNot) {
+  application({"echo a", "   ", "%X \"Value?\"", "  %Y \"Other?\"", "echo b"});
+  type_text("1");
+  type_keys({ENTER});
+  type_text("2");
+  type_keys({ENTER});
+  ASSERT_EQ(launch(), kv::BATCH_WRITTEN);
+  EXPECT_EQ(lines_written(), "echo a\r\n   \r\n  \r\necho b\r\n");
+}
+
 TEST_F(CustomApplication, EscAtAPromptRunsNothingAndLeavesMainBatAsItWas) {
   application({"CD \\DATA", "%FILE \"File?\"", "EDIT %FILE"});
   type_keys({ESC});
