@@ -79,10 +79,10 @@ Step user_step(UserRecord& user, ValidNameList& list, int& first_box) {
   const uint16_t flags = config().log_on_flags;
   set_text(user.user_name, "");
   read_log_on_list(list, VALID_USERS);
+  first_box = 1;
   for (;;) {
     std::string name;
     int index = -1;
-    first_box = 1;
     const int r = enter_log_on_item(name, "User Name", first_box, list, ENTRY_USER_NAME, index);
     if (r == ENTRY_FAILED && tracking()) {
       set_text(user.user_name, DENIED_NAME);
@@ -100,7 +100,7 @@ Step user_step(UserRecord& user, ValidNameList& list, int& first_box) {
                                     ENTRY_USER_PASSWORD, index);
     if (p == ENTRY_ACCEPTED) return Step::Accepted;
     if (p == ENTRY_FAILED && tracking()) record_exception(user, EVENT_INVALID_USER_PASSWORD);
-    // Back to the user name.
+    // Back to the user name, in the box that is up.
   }
 }
 
