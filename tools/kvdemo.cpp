@@ -97,7 +97,9 @@ bool write_demo_menus(std::vector<kv::MenuPage>& pages) {
   uint32_t listing = 0;
   uint32_t search = 0;
   if (!write_custom_application({"ECHO Files of the program directory:", "ls -l"}, listing)) return false;
-  if (!write_custom_application({"%WORD,A,20 \"Which word of the README?\"", "grep -i -n -w %WORD README.TXT"},
+  // The answer stands between quotes in the command: words with blanks are
+  // one pattern, and an answer that would end the quoting is refused.
+  if (!write_custom_application({"%TEXT,,30 \"Which words of the README?\"", "grep -i -n -F \"%TEXT\" README.TXT"},
                                 search)) {
     return false;
   }

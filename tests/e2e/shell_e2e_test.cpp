@@ -181,16 +181,16 @@ TEST(ShellEndToEnd, TheDemoOpensEverySubMenuAndRunsAnApplicationOfEach) {
   pane.keys("Escape");
   ASSERT_TRUE(wait_for(pane, "A) Programs")) << pane.capture();
 
-  // The custom application asks for a word and greps the README for it.
+  // The custom application asks for words and greps the README for them.
   const std::string files = "F I L E S   A N D   D I S K S";
   pane.literal("b");
   ASSERT_TRUE(wait_for(pane, files)) << pane.capture();
   pane.literal("c");
-  ASSERT_TRUE(wait_for(pane, "Which word of the README?")) << pane.capture();
-  pane.literal("tmux");
+  ASSERT_TRUE(wait_for(pane, "Which words of the README?")) << pane.capture();
+  pane.literal("menu system");
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "Press any key")) << pane.capture();
-  EXPECT_TRUE(std::regex_search(pane.capture(), std::regex("(^|\n)[0-9]+:[^\n]*tmux")))
+  EXPECT_TRUE(std::regex_search(pane.capture(), std::regex("(^|\n)[0-9]+:[^\n]*menu system", std::regex::icase)))
       << "grep's numbered lines\n" << pane.capture();
   pane.keys("Space");
   ASSERT_TRUE(wait_for(pane, files)) << pane.capture();

@@ -83,7 +83,7 @@ TEST_F(DemoInstallation, EveryMainMenuOptionOpensASubMenuOfApplications) {
   for (const char* expected : {"bash", "top", "less README.TXT", "df -h", "who", "ls -l"}) {
     EXPECT_NE(std::find(commands.begin(), commands.end(), expected), commands.end()) << expected;
   }
-  EXPECT_NE(std::find(commands.begin(), commands.end(), "%WORD,A,20 \"Which word of the README?\""),
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "%TEXT,,30 \"Which words of the README?\""),
             commands.end())
       << "a custom application with a prompt";
 }
