@@ -123,7 +123,7 @@ bool write_demo_menus(std::vector<kv::MenuPage>& pages) {
                              {"Disk Space", "\\KV", "df -h", SHOW},
                              {"Search The README", "\\KV", "", CUSTOM | SHOW, search}}));
   pages.push_back(make_page(SYSTEM, 4, 0,
-                            {{"Who Is Logged In", "\\KV", "who", SHOW},
+                            {{"Who Is Logged In", "\\KV", "w", SHOW},
                              {"Memory In Use", "\\KV", "free -h", SHOW},
                              {"About This Machine", "\\KV", "uname -a", SHOW}}));
   return true;

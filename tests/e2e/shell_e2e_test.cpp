@@ -83,7 +83,7 @@ TEST(ShellEndToEnd, ARunFromASubMenuComesBackToItAndF10EndsAtTheBashPrompt) {
   ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, SYSTEM_TITLE); })) << pane.capture();
   ASSERT_TRUE(shows(pane, "Esc 1st Level")) << pane.capture();
 
-  // "Who Is Logged In": who, then PAUSE.
+  // "Who Is Logged In": w, then PAUSE.
   pane.literal("a");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Press any key"); })) << pane.capture();
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -112,13 +112,13 @@ TEST(ShellEndToEnd, ARunFromASubMenuComesBackToItAndF10EndsAtTheBashPrompt) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "a session file was left behind";
 
-  // The usage log: a 6-byte header, then 68-byte records; the run of "who"
+  // The usage log: a 6-byte header, then 68-byte records; the run of "w"
   // is ended with the time it took (the two seconds of the pause at least).
   const std::string log = root.read("KV/USAGE.LOG");
   ASSERT_GE(log.size(), 6u + 68u) << "no usage record";
   bool found = false;
   for (size_t at = 6; at + 68 <= log.size(); at += 68) {
-    if (log.compare(at + 44, 3, "who") != 0) continue;
+    if (log.compare(at + 44, 2, std::string("w\0", 2)) != 0) continue;
     found = true;
     EXPECT_EQ(log.compare(at + 20, 16, "Who Is Logged In"), 0);
     const uint32_t elapsed = u32_at(log, at + 64);

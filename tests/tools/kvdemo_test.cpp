@@ -80,7 +80,7 @@ TEST_F(DemoInstallation, EveryMainMenuOptionOpensASubMenuOfApplications) {
     EXPECT_GE(applications, 2) << option.description.data();
   }
   EXPECT_GE(options, 3);
-  for (const char* expected : {"bash", "top", "less README.TXT", "df -h", "who", "ls -l"}) {
+  for (const char* expected : {"bash", "top", "less README.TXT", "df -h", "w", "ls -l"}) {
     EXPECT_NE(std::find(commands.begin(), commands.end(), expected), commands.end()) << expected;
   }
   EXPECT_NE(std::find(commands.begin(), commands.end(), "%TEXT,,30 \"Which words of the README?\""),
