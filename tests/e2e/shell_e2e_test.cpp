@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -136,6 +136,23 @@ std::string pane_environment(const kvtest::TempDir& root) {
          root.path() + " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
 }
 
+// A line as grep -n prints it: its number, a colon, and `text` after them
+// in any case.
+bool has_numbered_line_with(const std::string& screen, std::string text) {
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  std::istringstream lines(lower(screen));
+  text = lower(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || line[digits] != ':') continue;
+    if (line.find(text, digits) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool wait_for(const TmuxSession& pane, const std::string& text) {
   return TmuxSession::wait_until([&] { return shows(pane, text); });
 }
@@ -190,8 +207,7 @@ TEST(ShellEndToEnd, TheDemoOpensEverySubMenuAndRunsAnApplicationOfEach) {
   pane.literal("menu system");
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "Press any key")) << pane.capture();
-  EXPECT_TRUE(std::regex_search(pane.capture(), std::regex("(^|\n)[0-9]+:[^\n]*menu system", std::regex::icase)))
-      << "grep's numbered lines\n" << pane.capture();
+  EXPECT_TRUE(has_numbered_line_with(pane.capture(), "menu system")) << "grep's numbered lines\n" << pane.capture();
   pane.keys("Space");
   ASSERT_TRUE(wait_for(pane, files)) << pane.capture();
   pane.keys("Escape");
