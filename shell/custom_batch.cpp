@@ -8,6 +8,7 @@
 #include "common/text_chain_file.h"
 #include "common/text_chain_reader.h"
 #include "platform/crt.h"
+#include "shell/file_messages.h"
 #include "shell/prompted_parameters.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -16,31 +17,37 @@ namespace kv {
 
 namespace {
 
-// Reads the option's text, or nothing when the file or the chain is not
-// there whole. The shell only reads: a missing file is not created.
-bool read_custom_text(const MenuLine& line, const UserRecord& user, std::vector<std::string>& lines) {
-  const std::string menu_name = text_of(user.menu_name).substr(0, 8);
-  const std::string path = text_file_path(program_path(PATH_DATA_DIRECTORY), menu_name, CUSTOM_TEXT_EXTENSION);
+enum class CustomText { Read, None, Unreadable };
+
+// Reads the option's text from the custom-application file at `path`. The
+// shell only reads: a missing file is not created.
+CustomText read_custom_text(const MenuLine& line, const std::string& path, std::vector<std::string>& lines) {
   DataHandle handle = CLOSED_HANDLE;
   const int opened = open_data_file(handle, path, crt::OPEN_RDONLY | crt::OPEN_BINARY, DATA_FILE_SIGNATURE, 0);
-  if (opened == DATA_FILE_NOT_OPEN) return false;
+  if (opened == DATA_FILE_NOT_OPEN) return CustomText::Unreadable;
   // Record numbers of a chain are 16-bit; a larger target names none.
   const uint16_t first = line.target <= 0xFFFF ? static_cast<uint16_t>(line.target) : 0;
   ChainText text = read_text_chain(handle, first);
   close_handle(handle);
-  if (text.end == CHAIN_NONE || !text.whole()) return false;
+  if (text.end == CHAIN_NONE) return CustomText::None;
+  if (!text.whole()) return CustomText::Unreadable;
   lines = std::move(text.lines);
   if (!text.open_line.empty()) lines.push_back(std::move(text.open_line));
-  return true;
+  return CustomText::Read;
 }
-
-bool is_blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
 int write_custom_batch_lines(const MenuLine& line, BatchBody& body, uint16_t& batch_flags, const UserRecord& user) {
+  const std::string menu_name = text_of(user.menu_name).substr(0, 8);
+  const std::string path = text_file_path(program_path(PATH_DATA_DIRECTORY), menu_name, CUSTOM_TEXT_EXTENSION);
   std::vector<std::string> text;
-  if (!read_custom_text(line, user, text)) return BATCH_CANCELLED;
+  const CustomText read = read_custom_text(line, path, text);
+  if (read == CustomText::Unreadable) {
+    // A damaged text runs nothing, but the user is told which file it is.
+    return report_file_problem(UNREADABLE_FILE, path) == KEY_IDLE_TIMEOUT ? KEY_IDLE_TIMEOUT : BATCH_CANCELLED;
+  }
+  if (read == CustomText::None) return BATCH_CANCELLED;
 
   // The lines go into a body of their own, so a cancelled prompt adds none.
   BatchBody lines;
@@ -63,7 +70,8 @@ int write_custom_batch_lines(const MenuLine& line, BatchBody& body, uint16_t& ba
       }
       add_parameter(answer, marker.name, prompted);
     }
-    if (is_blank(current)) continue;
+    // Only an empty line is left out; one of blanks is a line of the text.
+    if (current.empty()) continue;
     const bool keeping = !prompted.kept.empty();
     if (current.find('%') != std::string::npos || keeping) substitute_parameters(current, prompted);
     if (current.find('%') != std::string::npos || keeping) {

@@ -14,11 +14,13 @@ namespace kv {
 
 // Appends the custom application of `line` (its chain starts at `target`
 // in "<data directory>\<menu name>.CUS") to `body`, then "PAUSE" when the
-// pause flag is set. A missing file, a damaged chain or a prompt left with
-// Esc gives BATCH_CANCELLED with nothing appended; KEY_IDLE_TIMEOUT when
-// the idle time ran out in a prompt; BATCH_UNSAFE_NAME when a line asks
-// for a user name or project ID that cannot go into a command line;
-// otherwise BATCH_WRITTEN.
+// pause flag is set. A missing file or a damaged chain is reported with
+// the file's name ("Unable To Read The File!"). BATCH_CANCELLED, with
+// nothing appended, for those, for an option without a text and for a
+// prompt left with Esc; KEY_IDLE_TIMEOUT when the idle time ran out in a
+// prompt or in that box; BATCH_UNSAFE_NAME when a line asks for a user
+// name or project ID that cannot go into a command line; otherwise
+// BATCH_WRITTEN.
 int write_custom_batch_lines(const MenuLine& line, BatchBody& body, uint16_t& batch_flags, const UserRecord& user);
 
 }  // namespace kv

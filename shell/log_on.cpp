@@ -79,10 +79,10 @@ Step user_step(UserRecord& user, ValidNameList& list, int& first_box) {
   const uint16_t flags = config().log_on_flags;
   set_text(user.user_name, "");
   read_log_on_list(list, VALID_USERS);
+  first_box = 1;
   for (;;) {
     std::string name;
     int index = -1;
-    first_box = 1;
     const int r = enter_log_on_item(name, "User Name", first_box, list, ENTRY_USER_NAME, index);
     if (r == ENTRY_FAILED && tracking()) {
       set_text(user.user_name, DENIED_NAME);
@@ -100,7 +100,7 @@ Step user_step(UserRecord& user, ValidNameList& list, int& first_box) {
                                     ENTRY_USER_PASSWORD, index);
     if (p == ENTRY_ACCEPTED) return Step::Accepted;
     if (p == ENTRY_FAILED && tracking()) record_exception(user, EVENT_INVALID_USER_PASSWORD);
-    // Back to the user name.
+    // Back to the user name, in the box that is up.
   }
 }
 
@@ -159,6 +159,25 @@ void show_logo_round(std::string& logo_name, uint8_t& second_adapter) {
   idle.logo_display_code = LOGO_TEXT_MODE;
 }
 
+// The shape the cursor has when it shows. A cursor the screen has hidden
+// reads back as the hidden shape; putting that back after the logo would
+// hide the cursor of every later field, so the shape it had before it was
+// hidden is taken instead (the start-up shape when none is known).
+void shown_cursor_shape(int& start, int& end) {
+  get_cursor_shape(start, end);
+  const auto hidden = [](int s, int e) { return (s & 0x20) != 0 || (s & 0x1F) > (e & 0x1F); };
+  if (!hidden(start, end)) return;
+  const VideoState& v = video_state();
+  const int before_start = v.hidden_cursor_lines >> 8, before_end = v.hidden_cursor_lines & 0xFF;
+  if (v.hidden_cursor_lines != 0 && !hidden(before_start, before_end)) {
+    start = before_start;
+    end = before_end;
+  } else {
+    start = v.startup_cursor_start;
+    end = v.startup_cursor_end;
+  }
+}
+
 // The screen layer starts afresh after a logo may have changed the mode;
 // what the program found at its start stays, for its exit.
 void reinitialise_screen() {
@@ -205,7 +224,7 @@ int log_on(UserRecord& user) {
 int show_logo_and_log_on(UserRecord& user) {
   ConfigRecord& cfg = config();
   int cursor_start = 0, cursor_end = 0;
-  get_cursor_shape(cursor_start, cursor_end);
+  shown_cursor_shape(cursor_start, cursor_end);
   cfg.idle_timers_active = 0;
   input_state().idle_hook = [](InputEvent& event) { call_check_idle_timers(event); };
   if (mouse_in_use()) {

@@ -10,6 +10,7 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "shell/exit_to_dos.h"
+#include "shell/file_messages.h"
 #include "shell/launch_batch.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
@@ -56,15 +57,21 @@ bool is_option_item(int item) {
   return item >= s.first_option && item < s.end_option;
 }
 
-void draw_item(int item, int highlighted) {
+// The option fields lie where the last layout put them and show what the
+// last load bound: drawn for a page that was not laid out, they would
+// write its texts over another menu.
+bool page_on_screen(const MenuLoop& loop) { return loop.drawn_page == menu_screen().level().page_key; }
+
+void draw_item(const MenuLoop& loop, int item, int highlighted) {
   MenuScreen& s = menu_screen();
   if (item < 0 || item >= s.form.size()) return;
+  if (is_option_item(item) && !page_on_screen(loop)) return;
   draw_form_item(s.form, item, highlighted, 0);
   if (highlighted) form_context().highlighted = item;
 }
 
 void unhighlight(const MenuLoop& loop) {
-  if (is_option_item(loop.event.current_item)) draw_item(loop.event.current_item, 0);
+  if (is_option_item(loop.event.current_item)) draw_item(loop, loop.event.current_item, 0);
 }
 
 void lay_out_legend() {
@@ -132,11 +139,15 @@ void show_page(MenuLoop& loop) {
   if (loop.option_count > 1) loop.run_at_once_flag = 0;
   loop.runs_at_once = page_runs_at_once(depth, loop.run_at_once_flag, loop.option_count, loop.single_option);
 
-  if (page_is_laid_out(loop.run_at_once_state, loop.runs_at_once)) {
+  // A page that is not to run at once is laid out as well when another
+  // screen has taken its place meanwhile (the log-on after a time-out).
+  if (page_is_laid_out(loop.run_at_once_state, loop.runs_at_once) ||
+      (!loop.runs_at_once && !page_on_screen(loop))) {
     const ColourScheme& c = config().colours;
     if (loop.redraw) fill_rect(2, 2, 77, 23, c.selection_colour, c.background_colour, ' ');
     layout_menu_page(s.form, s.options, loop.box, loop.option_count, loop.counts, level, loop.first_visible,
                      loop.last_visible, true);
+    loop.drawn_page = level.page_key;
     loop.redraw = 1;
     lay_out_legend();
     if (config().log_on_flags & (LOG_ON_SHOW_USER | LOG_ON_SHOW_PROJECT)) draw_status_line();
@@ -146,14 +157,20 @@ void show_page(MenuLoop& loop) {
     layout_key_legend(0, s.first_option, LEGEND_ROW, LEGEND_START_COL, LEGEND_END_COL, 0, 1, 0, 0);
   }
 
+  if (depth == 0 && loop.loaded == 0 && !loop.main_menu_unreadable_told) {
+    loop.main_menu_unreadable_told = true;
+    if (report_file_problem(UNREADABLE_FILE, program_path(PATH_MENU_FILE)) == KEY_IDLE_TIMEOUT)
+      loop.last_result = KEY_IDLE_TIMEOUT;
+  }
+
   if (depth == 0) {
     if (loop.run_at_once_state != 1) {
       loop.event.current_item = level.selection;
-      draw_item(level.selection, 1);
+      draw_item(loop, level.selection, 1);
     }
   } else if (loop.run_at_once_state == 0 && !loop.runs_at_once) {
     loop.event.current_item = level.selection;
-    draw_item(level.selection, 1);
+    draw_item(loop, level.selection, 1);
   } else if (loop.runs_at_once) {
     loop.event.current_item = level.selection;
   }
@@ -170,8 +187,9 @@ void wait_for_key(MenuLoop& loop) {
     if (loop.last_result == KEY_IDLE_TIMEOUT) {
       event.code = KEY_IDLE_TIMEOUT;
     } else {
-      beep();
-      event.code = KEY_ESC;
+      // A sub-menu link that leads nowhere readable is left as with Esc.
+      const int answer = report_file_problem(UNREADABLE_FILE, program_path(PATH_MENU_FILE));
+      event.code = answer == KEY_IDLE_TIMEOUT ? KEY_IDLE_TIMEOUT : KEY_ESC;
     }
   } else if (menu_depth() > 0 && loop.runs_at_once) {
     const RunAtOnceStep step = run_at_once_step(loop.run_at_once_state, loop.option_count, event.code);
@@ -183,7 +201,7 @@ void wait_for_key(MenuLoop& loop) {
     loop.run_at_once_state = 0;
     // The highlight run_form starts from must be on the screen: a dialog
     // that refused may have taken it away.
-    if (is_option_item(event.current_item)) draw_item(event.current_item, 1);
+    if (is_option_item(event.current_item)) draw_item(loop, event.current_item, 1);
     int final_item = event.current_item;
     run_form(s.form, final_item, loop.run_options, ExitKeyList{}, event);
     event.current_item = final_item;
@@ -233,6 +251,7 @@ void on_system_information(MenuLoop& loop) {
   config().idle_timers_active = 0;
   const uint16_t result = call_show_system_information();
   draw_screen_frame("", SCREEN_FRAME_LAYOUT, 0);
+  loop.drawn_page = -1;
   if (result == KEY_F10) set_menu_level(0);
   if (result == KEY_IDLE_TIMEOUT) {
     log_off(loop);
@@ -294,11 +313,11 @@ void on_home_or_end(MenuLoop& loop, bool home) {
   const int target = home ? loop.first_visible : loop.last_visible;
   const int previous = loop.event.previous_item;
   if ((loop.run_options & FORM_NO_NAVIGATION) == 0 && previous != target) {
-    draw_item(previous, 0);
-    draw_item(target, 1);
+    draw_item(loop, previous, 0);
+    draw_item(loop, target, 1);
     loop.event.current_item = target;
   } else {
-    draw_item(previous, 1);
+    draw_item(loop, previous, 1);
     loop.event.current_item = previous;
     beep();
   }
@@ -387,6 +406,7 @@ void log_off(MenuLoop& loop) {
     write_launch_batch(u, nullptr, menu_screen().path, LOG_OFF_BATCH);
   } else if ((component_flags().first & COMPONENT_LOGO) || (cfg.log_on_flags & (LOG_ON_USER_NAME | LOG_ON_PROJECT_ID))) {
     call_show_logo_and_log_on(u);
+    loop.drawn_page = -1;
   }
   go_to_main_menu(loop);
   loop.last_result = 0;

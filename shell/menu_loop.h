@@ -31,6 +31,11 @@ struct MenuLoop {
   HotLetterCycle cycle;
   MenuBox box;
   int run_options = 0;        // FORM_* options of the wait
+  // The page key of the menu whose page is on the screen, -1 when none is:
+  // only its option fields may be drawn.
+  int64_t drawn_page = -1;
+  // The main menu could not be read, and the user has been told (once a run).
+  bool main_menu_unreadable_told = false;
   InputEvent event;
 };
 

@@ -45,6 +45,9 @@ std::vector<std::string> read_help_lines(const UserRecord& user, const MenuLine&
   if (open_text_file(path, handle, head) == 0) return {};
   ChainText text = read_text_chain(handle, line.help_record, OPTION_HELP_MAX_LINES);
   close_handle(handle);
+  // A damaged chain shows nothing of it: the menu then says the help
+  // cannot be shown, rather than passing part of a text off as all of it.
+  if (!text.whole()) return {};
   return std::move(text.lines);
 }
 

@@ -49,24 +49,28 @@ std::string prompt_text(std::string_view prompt) {
 
 // A text entry box with the key filter `filter`: 1 answered, 0 Esc, or
 // the idle time-out.
-int ask_text(const std::string& text, uint16_t filter, int length, std::string& answer) {
+int ask_text(const std::string& text, uint16_t filter, int length, std::string& answer,
+             const std::string& proposed) {
   std::string typed;
-  const int code = message_box(text, MB_INPUT, 0, filter, length, &typed);
+  const int code = message_box(text, MB_INPUT, 0, filter, length, &typed, proposed);
   if (code == KEY_IDLE_TIMEOUT) return KEY_IDLE_TIMEOUT;
   if (code == KEY_ESC) return 0;
   answer = typed.substr(0, static_cast<size_t>(length));
   return 1;
 }
 
-int ask_once(const PromptMarker& marker, std::string& answer) {
+// `refused` is the answer given before, which the box says why it could
+// not take and offers again for editing.
+int ask_once(const PromptMarker& marker, std::string& answer, const std::string& refused) {
   const int length = prompt_length(marker.length);
   std::string text = prompt_text(marker.prompt);
+  if (!refused.empty()) text += (text.empty() ? "" : "\n") + std::string(REFUSED_ANSWER);
   answer.clear();
   switch (marker.type) {
     case 'A':
-      return ask_text(text, FILTER_UPPER | FILTER_LOWER, length, answer);
+      return ask_text(text, FILTER_UPPER | FILTER_LOWER, length, answer, refused);
     case 'N':
-      return ask_text(text, FILTER_DIGITS, length, answer);
+      return ask_text(text, FILTER_DIGITS, length, answer, refused);
     case 'D': {
       const char drive = marker.drive != 0 ? marker.drive : 'A';
       if (text.empty()) text = crt::format("%s %c", "Insert Diskette In Drive", drive);
@@ -88,7 +92,7 @@ int ask_once(const PromptMarker& marker, std::string& answer) {
       return 1;
     }
     default:
-      return ask_text(text, FILTER_ANY, length, answer);
+      return ask_text(text, FILTER_ANY, length, answer, refused);
   }
 }
 
@@ -151,19 +155,21 @@ void wrap_prompt_text(std::string& text, size_t width) {
 bool is_safe_answer(std::string_view answer) {
   for (const char c : answer) {
     const auto ch = static_cast<uint8_t>(c);
-    if (ch < 0x20 || ch == 0x7F || c == '|' || c == '<' || c == '>' || c == '%') return false;
+    if (ch < 0x20 || ch == 0x7F || c == '"' || c == '|' || c == '<' || c == '>' || c == '%') return false;
   }
   return true;
 }
 
 int ask_parameter(const PromptMarker& marker, std::string& answer) {
+  std::string refused;
   while (true) {
-    const int result = ask_once(marker, answer);
+    const int result = ask_once(marker, answer, refused);
     if (result != 1) return result;
-    // The answer goes into a command line: it may not redirect, pipe or
-    // expand anything there.
+    // The answer goes into a command line: it may not quote, redirect,
+    // pipe or expand anything there.
     if (is_safe_answer(answer)) return 1;
     error_beep(1, 1);
+    refused = answer;
   }
 }
 

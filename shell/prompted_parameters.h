@@ -48,15 +48,19 @@ int prompt_length(int length);
 // when there is none. A text that fits is left alone.
 void wrap_prompt_text(std::string& text, size_t width = PROMPT_WRAP_WIDTH);
 
-// True when an answer may go into a batch line: no |, <, >, % and no
+// True when an answer may go into a batch line: no ", |, <, >, % and no
 // control character.
 bool is_safe_answer(std::string_view answer);
+
+// What the box of a refused answer says under its prompt.
+constexpr std::string_view REFUSED_ANSWER = "The characters \" | < > % cannot be used here.";
 
 // Asks for the marker's value in its box: A letters, N digits, D the disk
 // prompt for its drive (A when none), O an Ok box, Y a Yes/No question
 // ("YES" or "NO"), any other a text of any characters. An answer that
-// `is_safe_answer` refuses beeps and is asked again. 1 answered (`answer`
-// set), 0 Esc, KEY_IDLE_TIMEOUT when the idle time ran out.
+// `is_safe_answer` refuses beeps and is asked again, the box saying why
+// and the answer in its field to be put right. 1 answered (`answer` set),
+// 0 Esc, KEY_IDLE_TIMEOUT when the idle time ran out.
 int ask_parameter(const PromptMarker& marker, std::string& answer);
 
 struct PromptParameter {

@@ -46,7 +46,10 @@ void add_key(Form& form, const LegendKey& k) {
     s.label = k.label;
     s.data = k.data;
   }
-  s.flags = k.present && k.shown ? 0 : static_cast<uint16_t>(ITEM_HIDDEN | ITEM_DISABLED);
+  // Drawn by the form engine (a click highlights an entry) as the legend
+  // lays it out: a blank before the label, the text in the title colour.
+  s.flags = ITEM_TITLE | ITEM_PAD;
+  if (!k.present || !k.shown) s.flags |= ITEM_HIDDEN | ITEM_DISABLED;
   // The data is the item's own copy, with room for the longest text a level
   // puts there ("Main Menu", "Usage Tracking").
   add_form_item(form, form.size() == 0, s);

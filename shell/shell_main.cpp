@@ -12,6 +12,7 @@
 #include "common/program_frame.h"
 #include "common/program_paths.h"
 #include "platform/dos.h"
+#include "shell/file_messages.h"
 #include "shell/log_on_hooks.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
@@ -47,23 +48,33 @@ uint16_t numeric_value(const std::string& text) {
 }
 
 // The usage log of this installation is checked (created when missing, an
-// older one offered for conversion); one that cannot be used switches the
-// tracking off for good. Then the record of the run that just ended is
-// closed, before or after the log-on as the last run asks.
-void check_usage_tracking(UserRecord& u) {
+// older one offered for conversion). True when it can be used. A log whose
+// contents are not a usable log switches the tracking off for good; one
+// that only cannot be written (a read-only file or folder) is reported and
+// goes untracked for this start only, so MENU.CNF keeps the tracking for
+// when the log can be written again.
+bool usage_log_ready(UserRecord& u) {
   ConfigRecord& cfg = config();
   uint32_t record_count = 0;
   std::string log_name = configured_usage_log_name();
   uint16_t version = 0;
   const int checked =
       check_usage_log(record_count, log_name, true, true, true, USAGE_MESSAGE_ROW, false, version);
-  if (checked != USAGE_LOG_USABLE) {
-    error_beep(1, 1);
-    message_box(INVALID_LOG, MB_OK, 0, 0, 0, nullptr);
-    cfg.log_on_flags &= static_cast<uint16_t>(~LOG_ON_USAGE_TRACKING);
-    write_config(program_path(PATH_CONFIG_FILE), cfg, u.user_number);
-    return;
+  if (checked == USAGE_LOG_USABLE) return true;
+  cfg.log_on_flags &= static_cast<uint16_t>(~LOG_ON_USAGE_TRACKING);
+  if (usage_log_unwritable(log_name)) {
+    report_file_problem(UNWRITABLE_FILE, usage_log_path(usage_log_base_name(log_name)));
+    return false;
   }
+  error_beep(1, 1);
+  message_box(INVALID_LOG, MB_OK, 0, 0, 0, nullptr);
+  write_config(program_path(PATH_CONFIG_FILE), cfg, u.user_number);
+  return false;
+}
+
+// With a usable log the record of the run that just ended is closed,
+// before or after the log-on as the last run asks.
+void close_record_around_log_on(UserRecord& u) {
   // The last application logged off after it: its record belongs to the
   // user who ran it, so it is ended before someone else logs on.
   const bool before_log_on = u.close_usage_record != 0;
@@ -112,9 +123,10 @@ void start_shell(int argc, const char* const* argv, MenuLoop& loop) {
     }
   }
 
-  ConfigRecord& cfg = config();
-  if (cfg.log_on_flags & LOG_ON_USAGE_TRACKING) {
-    check_usage_tracking(u);
+  // The log-on follows whatever became of the usage log: a log that cannot
+  // be used turns the tracking off, and the start goes on as one without.
+  if ((config().log_on_flags & LOG_ON_USAGE_TRACKING) && usage_log_ready(u)) {
+    close_record_around_log_on(u);
   } else {
     const bool force = frame_state().d_value == 0 ||
                        (u.close_usage_record != 0 && (component_flags().first & COMPONENT_LOGO));

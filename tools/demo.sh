@@ -4,11 +4,12 @@
 #
 #   tools/demo.sh <build folder> [--setup-only]
 #
-# <build>/demo is drive C:; C:\KV holds the programs (copied from the
-# build), the data files kvdemo writes, and README.TXT for the text viewer.
+# <build>/demo (or the folder KV_DEMO_FOLDER names) is drive C:; C:\KV
+# holds the programs (copied from the build), the help files, the data
+# files kvdemo writes, and README.TXT for the text viewer.
 set -e
 build=$(cd "$1" && pwd)
-demo="$build/demo"
+demo="${KV_DEMO_FOLDER:-$build/demo}"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ ! -x "$build/programs/kvshell" ]; then

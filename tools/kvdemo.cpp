@@ -4,9 +4,9 @@
 //
 // <folder> is shown to the programs as drive C:; the installation goes
 // into C:\KV (the program directory, which is also the data directory):
-// MENU.CNF with usage tracking on, MENU.DAT with a main menu and a
-// sub-menu of programs every Linux machine has, and MENU.CUS with the
-// custom applications. The files are written by the system's own writers,
+// MENU.CNF with usage tracking on, MENU.DAT with a main menu whose
+// options open sub-menus of programs every Linux machine has, and
+// MENU.CUS with the custom applications. The files are written by the system's own writers,
 // so they are what KVSETUP would have saved. Copying the programs into
 // the folder is the caller's part (make run does it).
 
@@ -87,6 +87,48 @@ bool write_custom_application(const std::vector<std::string>& lines, uint32_t& f
   return true;
 }
 
+// The demonstration's menus: every option of the main menu opens a
+// sub-menu, and every sub-menu holds applications this machine has. The
+// custom applications go into MENU.CUS; `pages` receives the pages of
+// MENU.DAT in the order of their offsets.
+bool write_demo_menus(std::vector<kv::MenuPage>& pages) {
+  const std::string custom_path = std::string(PROGRAM_DIRECTORY) + "\\MENU.CUS";
+  dos::delete_file(custom_path);
+  uint32_t listing = 0;
+  uint32_t search = 0;
+  if (!write_custom_application({"ECHO Files of the program directory:", "ls -l"}, listing)) return false;
+  // The answer stands between quotes in the command: words with blanks are
+  // one pattern, and an answer that would end the quoting is refused.
+  if (!write_custom_application({"%TEXT,,30 \"Which words of the README?\"", "grep -i -n -F \"%TEXT\" README.TXT"},
+                                search)) {
+    return false;
+  }
+
+  constexpr uint32_t PAGE = static_cast<uint32_t>(kv::MENU_PAGE_SIZE);
+  constexpr uint32_t PROGRAMS = PAGE, FILES = 2 * PAGE, SYSTEM = 3 * PAGE;
+  // Back to the same sub-menu and option after a run.
+  constexpr uint16_t BACK = kv::OPTION_RETURN_TO_SUB_MENU;
+  constexpr uint16_t SHOW = kv::OPTION_PAUSE_AFTER | kv::OPTION_RETURN_TO_SUB_MENU;
+  constexpr uint16_t CUSTOM = kv::OPTION_CUSTOM_APP;
+  pages.push_back(make_page(0, 1, 0,
+                            {{"Programs", "", "", kv::OPTION_SUB_MENU, PROGRAMS},
+                             {"Files And Disks", "", "", kv::OPTION_SUB_MENU, FILES},
+                             {"People And System", "", "", kv::OPTION_SUB_MENU, SYSTEM}}));
+  pages.push_back(make_page(PROGRAMS, 4, 0,
+                            {{"Command Prompt", "\\KV", "bash", BACK},
+                             {"System Monitor", "\\KV", "top", BACK},
+                             {"Read The README", "\\KV", "less README.TXT", BACK}}));
+  pages.push_back(make_page(FILES, 4, 0,
+                            {{"Program Directory", "\\KV", "", CUSTOM | SHOW, listing},
+                             {"Disk Space", "\\KV", "df -h", SHOW},
+                             {"Search The README", "\\KV", "", CUSTOM | SHOW, search}}));
+  pages.push_back(make_page(SYSTEM, 4, 0,
+                            {{"Who Is Logged In", "\\KV", "w", SHOW},
+                             {"Memory In Use", "\\KV", "free -h", SHOW},
+                             {"About This Machine", "\\KV", "uname -a", SHOW}}));
+  return true;
+}
+
 bool write_demo() {
   // Already there from an earlier run is fine: the files are written again.
   dos::make_directory(PROGRAM_DIRECTORY);
@@ -102,30 +144,8 @@ bool write_demo() {
   dos::delete_file(config_path);
   if (kv::write_config(config_path, config, 0) != kv::CONFIG_OK) return fail("cannot write MENU.CNF");
 
-  const std::string custom_path = std::string(PROGRAM_DIRECTORY) + "\\MENU.CUS";
-  dos::delete_file(custom_path);
-  uint32_t search = 0;
-  uint32_t listing = 0;
-  if (!write_custom_application({"%WORD,A,20 \"Which word of the README?\"", "grep -i -n -w %WORD README.TXT"},
-                                search)) {
-    return false;
-  }
-  if (!write_custom_application({"ECHO Files of the program directory:", "ls -l", "PAUSE"}, listing)) return false;
-
-  constexpr uint32_t SUB_MENU = static_cast<uint32_t>(kv::MENU_PAGE_SIZE);
-  const kv::MenuPage main_menu =
-      make_page(0, 1, 0,
-                {{"Command Prompt", "\\KV", "bash"},
-                 {"System Monitor", "\\KV", "top"},
-                 {"Read The README", "\\KV", "less README.TXT"},
-                 {"Utilities", "", "", kv::OPTION_SUB_MENU, SUB_MENU}});
-  const kv::MenuPage utilities =
-      make_page(SUB_MENU, 4, 0,
-                {{"Disk Space", "\\KV", "df -h", kv::OPTION_PAUSE_AFTER | kv::OPTION_RETURN_TO_SUB_MENU},
-                 {"Search The README", "\\KV", "", kv::OPTION_CUSTOM_APP | kv::OPTION_PAUSE_AFTER |
-                                                       kv::OPTION_RETURN_TO_SUB_MENU, search},
-                 {"Program Directory", "\\KV", "", kv::OPTION_CUSTOM_APP | kv::OPTION_RETURN_TO_SUB_MENU, listing},
-                 {"Who Is Logged In", "\\KV", "who", kv::OPTION_PAUSE_AFTER | kv::OPTION_RETURN_TO_SUB_MENU}});
+  std::vector<kv::MenuPage> pages;
+  if (!write_demo_menus(pages)) return false;
 
   const std::string menu_path = std::string(PROGRAM_DIRECTORY) + "\\MENU.DAT";
   dos::delete_file(menu_path);
@@ -134,8 +154,10 @@ bool write_demo() {
       kv::DATA_FILE_OPEN) {
     return fail("cannot create MENU.DAT");
   }
-  const bool written = kv::write_menu_page(handle, main_menu) == static_cast<int>(kv::MENU_PAGE_SIZE) &&
-                       kv::write_menu_page(handle, utilities) == static_cast<int>(kv::MENU_PAGE_SIZE);
+  bool written = true;
+  for (kv::MenuPage& page : pages) {
+    written = written && kv::write_menu_page(handle, page) == static_cast<int>(kv::MENU_PAGE_SIZE);
+  }
   kv::close_handle(handle);
   return written || fail("cannot write MENU.DAT");
 }

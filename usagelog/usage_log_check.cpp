@@ -55,6 +55,14 @@ std::string list_text(std::string_view log_name, uint32_t count) {
   return name + crt::format("%14lu", static_cast<unsigned long>(count));
 }
 
+bool writable(std::string_view path) { return crt::access(path, crt::ACCESS_WRITE) == 0; }
+
+// The data directory as a path that names the folder itself.
+std::string data_directory_path() {
+  const std::string& directory = usage_log_state().data_directory;
+  return directory.empty() ? std::string(".") : directory;
+}
+
 }  // namespace
 
 size_t current_record_size(std::string_view base_name) {
@@ -120,6 +128,20 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
   }
   if (show_messages && converted == CONVERT_NO_SPACE) show_usage_message(NO_SPACE_MESSAGE, USAGE_BOX_CONTINUE_CANCEL);
   return USAGE_LOG_NOT_CONVERTED;
+}
+
+bool usage_log_unwritable(std::string_view log_name) {
+  const std::string path = usage_log_path(usage_log_base_name(log_name));
+  const bool folder_writable = writable(data_directory_path());
+  if (crt::access(path, crt::ACCESS_EXISTS) != 0) return !folder_writable;
+  // An older log is converted beside itself: that needs the folder too.
+  if (writable(path) && folder_writable) return false;
+  const int handle = crt::open(path, crt::OPEN_RDONLY | crt::OPEN_BINARY);
+  if (handle < 0) return false;
+  std::array<uint8_t, LEGACY_PROBE_SIZE> buffer{};
+  const std::span<const uint8_t> start = read_start(handle, buffer);
+  crt::close(handle);
+  return is_current_usage_log_header(start) || legacy_version_of(start) != 0;
 }
 
 }  // namespace kv

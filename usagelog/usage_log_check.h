@@ -36,4 +36,11 @@ size_t current_record_size(std::string_view base_name);
 int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_conversion, bool create,
                     bool show_messages, int message_row, bool format_count, uint16_t& version);
 
+// For a log that check_usage_log could not use: true when what stands in
+// the way is writing, not the contents. The log is a usage log of some
+// version in a read-only file or folder, or it is missing and the data
+// directory refuses to have it created. A foreign file, or one that cannot
+// be read at all, gives false.
+bool usage_log_unwritable(std::string_view log_name);
+
 }  // namespace kv

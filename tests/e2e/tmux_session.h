@@ -84,6 +84,15 @@ class TmuxSession {
     return {};
   }
 
+  // A tmux format of the pane, such as "#{cursor_flag}" (1 while the
+  // cursor shows).
+  std::string format(const std::string& text) const {
+    std::string out = run_output("tmux -L " + socket_ + " display-message -p -t probe " + shell_quoted(text) +
+                                 " 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+
   void keys(const std::string& names) const { tmux("send-keys -t probe " + names); }
   void literal(const std::string& text) const { tmux("send-keys -t probe -l " + shell_quoted(text)); }
 

@@ -2,9 +2,10 @@
 // into one with a checked user log-on and a one-minute automatic log-off,
 // for the end-to-end test of the log-on:
 //
-//   logonset <folder shown as drive C:>
+//   logonset <folder shown as drive C:> [project]
 //
-// The valid user names hold "ann" with the password "pw".
+// The valid user names hold "ann" with the password "pw". With "project"
+// a project ID is asked as well (any is taken), and F4 changes it.
 
 #include <cstdio>
 #include <string>
@@ -16,8 +17,9 @@
 #include "tools/offline_machine.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: logonset <folder shown as drive C:>\n");
+  const bool project = argc == 3 && std::string(argv[2]) == "project";
+  if (argc != 2 && !project) {
+    std::fprintf(stderr, "usage: logonset <folder shown as drive C:> [project]\n");
     return 2;
   }
   kv::install_offline_machine(argv[1]);
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
   }
   config.log_on_flags |= kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_USER_NAME | kv::LOG_ON_VALIDATE_USERS |
                          kv::LOG_ON_SHOW_USER | kv::LOG_ON_LOG_TIMES;
+  if (project) {
+    config.log_on_flags |= kv::LOG_ON_PROJECT_ID | kv::LOG_ON_SHOW_PROJECT;
+    config.function_key_flags |= kv::FKEY_F4_SHOWN | kv::FKEY_F4_ACTIVE;
+  }
   config.auto_log_off_time = 1;
   config.blanking_time = 0;
   if (kv::write_config(config_path, config, 0) != kv::CONFIG_OK) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/components.h"
 #include "common/config_file.h"
@@ -25,6 +26,7 @@
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
+#include "toolkit/lowlevel/screen_output.h"
 
 namespace {
 
@@ -154,10 +156,15 @@ TEST_F(AlarmTest, TheCommandInterpretersAlarmNeverOffersToErase) {
 }
 
 TEST_F(AlarmTest, TheScreenUnderTheAlarmComesBack) {
-  const std::string before = pc::screen_row(*machine, 10);
+  for (int r = 0; r < 25; ++r) kv::put_string(0, r, 7, 1, std::string(80, static_cast<char>('a' + r)));
+  std::vector<std::string> before;
+  for (int r = 0; r < 25; ++r) before.push_back(pc::screen_row(*machine, r));
+  watch_screen_for("Failed Detection Level 2");
   type_text("nn");
-  alarm(BOTH);
-  EXPECT_EQ(pc::screen_row(*machine, 10), before);
+  EXPECT_EQ(alarm(BOTH), kv::ALARM_REFUSED);
+  ASSERT_TRUE(seen()) << "the alarm was drawn over the screen";
+  EXPECT_NE(seen_screen().find("Do You Wish To Continue?"), std::string::npos) << seen_screen();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(pc::screen_row(*machine, r), before[static_cast<size_t>(r)]) << "row " << r;
 }
 
 TEST_F(AlarmTest, TheAutomaticLogOffIsHandedUp) {

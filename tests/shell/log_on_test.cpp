@@ -123,6 +123,32 @@ TEST_F(LogOnTest, ThreeWrongPasswordsGoBackToTheUserName) {
   EXPECT_EQ(codes_of("EXCPTION.LOG"), std::vector<uint16_t>{kv::EVENT_INVALID_USER_PASSWORD});
 }
 
+// The user name is asked again in the box that is up, not in a new one.
+class LeftPassword : public LogOnTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeftPassword, GoesBackToTheUserNameWithoutANewBox) {
+  type_line("jones");
+  if (std::string(GetParam()) == "Esc") {
+    keys({KEY_WORD_ESC});
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      type_line("wrong");
+      keys({KEY_WORD_ESC});  // puts the error line away
+    }
+  }
+  type("smi");
+  std::string title;
+  on_idle = [&](kv::InputEvent&) {
+    if (console->pending() == 0 && title.empty()) title = row_text(11);
+  };
+  type_line("th");
+  EXPECT_EQ(log_on(), 1);
+  EXPECT_EQ(user_name(), "smith");
+  EXPECT_NE(title.find("Enter User Name Password"), std::string::npos) << title;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeftPassword, ::testing::Values("Esc", "three wrong tries"));
+
 TEST_F(LogOnTest, ThreeUnknownNamesDenyTheUserAndAreRecorded) {
   for (int i = 0; i < 3; ++i) {
     type_line("Brown");

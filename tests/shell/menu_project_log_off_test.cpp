@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "common/menu_file.h"
+#include "common/menu_page.h"
 #include "log_on_screen_fixture.h"
 #include "shell/idle_timers.h"
 #include "shell/launch_batch.h"
@@ -29,6 +31,15 @@ class MenuProjectKey : public kvtest::LogOnScreenTest {
     cfg.log_on_flags = kv::LOG_ON_PROJECT_ID;
     cfg.display_flags |= kv::DISPLAY_HIGHLIGHT_BAR;
     kv::shell_hooks().project_id_dialog = [](kv::UserRecord&, std::string_view) { return project_answer; };
+    // A main menu that can be read (one that cannot is reported first).
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    ASSERT_EQ(kv::open_data_file(handle, kv::frame_state().paths[kv::PATH_MENU_FILE], kv::DATA_FILE_FLAGS,
+                                 kv::DATA_FILE_SIGNATURE, kv::DATA_FILE_CREATE),
+              kv::DATA_FILE_OPEN);
+    kv::MenuPage page = kv::empty_menu_page(0);
+    page.page_level = 1;
+    ASSERT_EQ(kv::write_menu_page(handle, page), static_cast<int>(kv::MENU_PAGE_SIZE));
+    kv::close_handle(handle);
   }
   void TearDown() override {
     reset_shell();

@@ -171,6 +171,23 @@ TEST_F(OptionHelpTest, AnEmptyTextGivesZero) {
   EXPECT_EQ(run([this] { return kv::show_option_help(user, line); }), 0);
 }
 
+// A chain whose link leads out of the file is damaged: none of it is shown
+// as if it were the whole text.
+TEST_F(OptionHelpTest, ADamagedChainGivesZero) {
+  store_help({"The first line of a text long enough for two records of the chain",
+              "and a second line to fill the first record past its end"});
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  uint16_t head = 0;
+  ASSERT_EQ(kv::open_text_file("C:\\DATA\\MENU.KVH", handle, head), 1);
+  kv::TextChainRecord record{};
+  ASSERT_EQ(kv::read_text_record(handle, 1, record), 1);
+  ASSERT_NE(record.next_record, 0) << "the text takes two records";
+  record.next_record = 99;
+  ASSERT_EQ(kv::write_text_record(handle, 1, record), 1);
+  kv::close_handle(handle);
+  EXPECT_EQ(run([this] { return kv::show_option_help(user, line); }), 0);
+}
+
 TEST_F(OptionHelpTest, TheAutomaticLogOffClosesTheHelp) {
   store_help({"Text"});
   kv::config().log_on_flags = kv::LOG_ON_LOGGED_ON | kv::LOG_ON_USER_NAME;

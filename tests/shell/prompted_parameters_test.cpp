@@ -19,7 +19,7 @@ namespace {
 
 using kvtest::LaunchTest;
 
-constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B;
+constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, BACKSPACE = 0x0E08;
 
 struct MarkerCase {
   const char* line;
@@ -98,7 +98,8 @@ TEST(WrapPromptText, LongLinesBreakAtTheirLastBlankOrAtTheWidth) {
 TEST(SafeAnswer, NothingThatPipesRedirectsOrExpands) {
   for (auto [answer, safe] : std::vector<std::pair<std::string, bool>>{
            {"notes.txt", true}, {"", true}, {"A B C", true}, {"C:\\DATA\\X.DOC", true}, {"a|b", false},
-           {"a>b", false}, {"a<b", false}, {"50%", false}, {"a\rb", false}, {std::string("a\x1A"), false}}) {
+           {"a>b", false}, {"a<b", false}, {"50%", false}, {"q\" x", false}, {"a\rb", false},
+           {std::string("a\x1A"), false}}) {
     EXPECT_EQ(kv::is_safe_answer(answer), safe) << answer;
   }
 }
@@ -228,6 +229,16 @@ TEST_F(CustomApplication, OnlyTheFirstMarkerOfALineIsAsked) {
   EXPECT_EQ(lines_written(), " %B \"Second?\"\r\nECHO x\r\n");
 }
 
+TEST_F(CustomApplication, ALineOfBlanksIsWrittenAndAnEmptyOneIsNot) {
+  application({"echo a", "   ", "%X \"Value?\"", "  %Y \"Other?\"", "echo b"});
+  type_text("1");
+  type_keys({ENTER});
+  type_text("2");
+  type_keys({ENTER});
+  ASSERT_EQ(launch(), kv::BATCH_WRITTEN);
+  EXPECT_EQ(lines_written(), "echo a\r\n   \r\n  \r\necho b\r\n");
+}
+
 TEST_F(CustomApplication, EscAtAPromptRunsNothingAndLeavesMainBatAsItWas) {
   application({"CD \\DATA", "%FILE \"File?\"", "EDIT %FILE"});
   type_keys({ESC});
@@ -240,11 +251,38 @@ TEST_F(CustomApplication, AnAnswerThatWouldRedirectIsAskedAgain) {
   application({"%FILE \"File?\"", "EDIT %FILE"});
   type_text("x>NUL");
   type_keys({ENTER});
+  type_keys({BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE});
   type_text("safe");
   type_keys({ENTER});
   ASSERT_EQ(launch(), kv::BATCH_WRITTEN);
   EXPECT_EQ(lines_written(), "EDIT safe\r\n");
 }
+
+// An answer is only text in the line: a quote in it would open or close
+// the author's quoting and turn a quoted | or > into a pipe or a
+// redirection.
+class RefusedAnswer : public CustomApplication, public ::testing::WithParamInterface<char> {};
+
+TEST_P(RefusedAnswer, IsOfferedAgainWithTheReasonInTheBox) {
+  const char refused = GetParam();
+  application({"%ANS \"Answer?\"", "ECHO \"[%ANS] | wc -c\""});
+  const std::string typed = std::string("q") + refused + " x";
+  type_text(typed);
+  type_keys({ENTER});
+  watch_screen_for(std::string(kv::REFUSED_ANSWER));
+  // The refused answer stands in the field to be put right.
+  type_keys({BACKSPACE, BACKSPACE, BACKSPACE});
+  type_text("ok");
+  type_keys({ENTER});
+  ASSERT_EQ(launch(), kv::BATCH_WRITTEN);
+  ASSERT_TRUE(seen()) << "the box never said why";
+  const std::string& box = seen_screen();
+  EXPECT_NE(box.find("Answer?"), std::string::npos) << box;
+  EXPECT_NE(box.find(typed), std::string::npos) << box;
+  EXPECT_EQ(lines_written(), "ECHO \"[qok] | wc -c\"\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, RefusedAnswer, ::testing::Values('"', '|', '<', '>', '%'));
 
 TEST_F(CustomApplication, UserWordsAndPauseApplyButOutputCommandsGetNoPause) {
   application({"CD \\WP", "WP %USER%", "dir"});
@@ -261,13 +299,20 @@ TEST_F(CustomApplication, UserWordsAndPauseApplyButOutputCommandsGetNoPause) {
 TEST_F(CustomApplication, AMissingFileOrABrokenChainRunsNothing) {
   line.option_word = kv::OPTION_CUSTOM_APP;
   line.target = 1;
+  watch_screen_for("Unable To Read The File!");
+  type_keys({ENTER});
   EXPECT_EQ(launch(), kv::BATCH_CANCELLED);
+  EXPECT_TRUE(seen()) << "the user is told";
+  EXPECT_NE(seen_screen().find("MENU.CUS"), std::string::npos) << seen_screen();
   EXPECT_FALSE(host_exists("KV/MENU.CUS")) << "the shell creates no .CUS file";
   EXPECT_EQ(main_batch(), "old");
 
   application({"WP"});
   line.target = 40;  // beyond the file
+  watch_screen_for("Unable To Read The File!");
+  type_keys({ENTER});
   EXPECT_EQ(launch(), kv::BATCH_CANCELLED);
+  EXPECT_TRUE(seen());
   EXPECT_EQ(main_batch(), "old");
 }
 

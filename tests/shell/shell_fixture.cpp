@@ -30,6 +30,7 @@ pc::Machine* current_machine = nullptr;
 pc::HeadlessConsole* current_console = nullptr;
 
 void stop_when_idle(kv::InputEvent& event) {
+  current_test->note_screen();
   kv::update_clock_line(event);
   if (event.ready == 0 && current_console->pending() == 0 && current_machine->keys_waiting() == 0) {
     throw NothingLeftToRead{};
@@ -108,12 +109,21 @@ ShellRun ShellTest::run_shell(const std::vector<uint16_t>& keys, const std::vect
     console->key(k, at);
     at += 100'000;
   }
+  // Well after the error beep that comes before a box.
+  for (uint16_t k : box_answers) console->key(k, at += 2'000'000);
+  box_answers.clear();
   std::vector<std::string> words{"C:\\KV\\KVSHELL.EXE", "\xFF"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  current_test = this;
+  current_machine = machine;
+  current_console = console;
   kv::menu_loop_hooks().check_idle_timers = stop_when_idle;
+  // Waits before the start-up installs the shell's idle hook (the boxes
+  // about the usage log) stop the run as well.
+  kv::input_state().idle_hook = [](kv::InputEvent& event) { kv::call_check_idle_timers(event); };
   ShellRun run;
   try {
     kv::shell_main(static_cast<int>(words.size()), argv.data());
@@ -124,6 +134,18 @@ ShellRun ShellTest::run_shell(const std::vector<uint16_t>& keys, const std::vect
     run.waiting = true;
   }
   return run;
+}
+
+void ShellTest::note_screen() {
+  const std::string now = screen();
+  if (screens_seen.empty() || screens_seen.back() != now) screens_seen.push_back(now);
+}
+
+bool ShellTest::was_shown(const std::string& text) const {
+  for (const std::string& s : screens_seen) {
+    if (s.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string ShellTest::row(int r) const { return pc::screen_row(*machine, r); }

@@ -35,6 +35,10 @@ struct ShellRun {
 };
 
 class ShellTest : public FrameTest {
+ public:
+  // Keeps the screen the run waits on (called at every wait).
+  void note_screen();
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -45,10 +49,19 @@ class ShellTest : public FrameTest {
   // A menu page of MENU.DAT at `offset` owned by `owner`.
   void write_page(uint32_t offset, uint32_t owner, const std::vector<TestOption>& options);
 
+  // Keys the next run types after its `keys`, two seconds apart: the
+  // answers to the boxes its keys bring up.
+  std::vector<uint16_t> box_answers;
+
   // Starts KVSHELL in C:\KV with the marker and `arguments`, types `keys`
   // and runs until the program ends or waits with nothing left to read.
   ShellRun run_shell(const std::vector<uint16_t>& keys, const std::vector<std::string>& arguments = {},
                      uint64_t first_key_after_us = 100'000);
+
+  // Every screen the run showed while it waited, in order.
+  std::vector<std::string> screens_seen;
+  // True when a screen the run waited on held `text`.
+  bool was_shown(const std::string& text) const;
 
   std::string row(int r) const;
   // The row of the screen that shows `text`, or -1.

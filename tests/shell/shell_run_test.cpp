@@ -6,14 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/config_file.h"
+#include "common/data_file.h"
 #include "common/menu_page.h"
+#include "platform/dos.h"
 #include "platform/headless_console.h"
+#include "platform/profile.h"
 #include "shell/menu_loop.h"
 #include "shell/menu_loop_hooks.h"
 #include "shell/menu_screen.h"
+#include "shell/shell_hooks.h"
 #include "shell/shell_main.h"
 #include "shell_fixture.h"
+#include "toolkit/frames.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -156,11 +165,71 @@ TEST_F(ShellRunTest, AnEmptySubMenuBeepsAndIsLeft) {
 }
 
 TEST_F(ShellRunTest, ASubMenuThatCannotBeReadBeepsAndIsLeft) {
+  box_answers = {kv::KEY_ENTER};
   const ShellRun run = run_shell({key_of('d')});
   ASSERT_TRUE(run.waiting);
   EXPECT_EQ(kv::menu_depth(), 0);
   EXPECT_GE(tones(), 1);
+  EXPECT_TRUE(was_shown("Unable To Read The File!")) << "the user is told";
+  EXPECT_TRUE(was_shown("MENU.DAT"));
 }
+
+// A MENU.DAT whose main menu cannot be read says so once, and the empty
+// menu goes on (F10 still leaves).
+TEST_F(ShellRunTest, AMainMenuThatCannotBeReadIsReportedOnce) {
+  drive_c.write("KV/MENU.DAT", "too short to hold a page");
+  box_answers = {kv::KEY_ENTER, kv::KEY_F1, kv::KEY_ENTER};
+  const ShellRun run = run_shell({});
+  ASSERT_TRUE(run.waiting);
+  int boxes = 0;
+  bool open = false;
+  for (const std::string& s : screens_seen) {
+    const bool shown = s.find("Unable To Read The File!") != std::string::npos;
+    if (shown && !open) ++boxes;
+    open = shown;
+  }
+  EXPECT_EQ(boxes, 1) << "not again when the menu is loaded again after the help";
+  EXPECT_TRUE(was_shown("MENU.DAT"));
+  EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << row(22);
+}
+
+// A sub-menu that is left before it was drawn leaves the main menu as it
+// stood: the same screen as when the highlight is moved there by arrows.
+struct UndrawnCase {
+  const char* name;
+  char letter;
+  int downs;
+  bool box;  // the choice brings up a box to answer
+};
+
+void PrintTo(const UndrawnCase& c, std::ostream* os) { *os << c.name; }
+
+class UndrawnSubMenu : public ShellRunTest, public ::testing::WithParamInterface<UndrawnCase> {
+ protected:
+  // The screen above the clock line.
+  std::string menu_rows() const {
+    std::string rows;
+    for (int r = 0; r < 24; ++r) rows += row(r) + "\n";
+    return rows;
+  }
+};
+
+TEST_P(UndrawnSubMenu, LeavesTheMainMenuAsItStood) {
+  const UndrawnCase& c = GetParam();
+  std::vector<uint16_t> arrows(static_cast<size_t>(c.downs), kv::KEY_DOWN);
+  ASSERT_TRUE(run_shell(arrows).waiting);
+  const std::string expected = menu_rows();
+  reset_shell();
+  kv::reset_program_records();
+  if (c.box) box_answers = {kv::KEY_ENTER};
+  ASSERT_TRUE(run_shell({key_of(c.letter)}).waiting);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_EQ(menu_rows(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubMenus, UndrawnSubMenu,
+                         ::testing::Values(UndrawnCase{"an empty sub-menu", 'c', 2, false},
+                                           UndrawnCase{"a sub-menu that cannot be read", 'd', 3, true}));
 
 TEST_F(ShellRunTest, HomeAndEndMoveToTheFirstAndLastOption) {
   ASSERT_TRUE(run_shell({kv::KEY_END}).waiting);
@@ -179,6 +248,74 @@ TEST_F(ShellRunTest, AfterTheHelpTheHighlightIsWhereItWas) {
   EXPECT_FALSE(highlighted("Tools"));
   EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << "the legend is back: " << row(22);
 }
+
+// ---- Clicks on the legend ------------------------------------------------------
+
+class LegendClick : public ShellRunTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    pc::MachineProfile with_mouse;
+    with_mouse.mouse = true;
+    use_profile(with_mouse);
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+  }
+  // Row 22 as characters and the colours they show in (a blank shows only
+  // its background).
+  std::string legend() const {
+    const std::string text = row(22);
+    std::string cells = text + "|";
+    for (int col = 0; col < 80; ++col) {
+      const uint8_t attribute = pc::screen_attribute(*machine, col, 22);
+      cells += static_cast<char>(text[static_cast<size_t>(col)] == ' ' ? attribute & 0xF0 : attribute);
+    }
+    return cells;
+  }
+  void click(int col, int r, uint64_t at) {
+    console->mouse_move_cell(col, r, at);
+    console->mouse_button(0, true, at + 50'000);
+    console->mouse_button(0, false, at + 100'000);
+  }
+  void start_over() {
+    reset_shell();
+    kv::reset_program_records();
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+  }
+};
+
+// A single click on a legend entry only highlights it, where it stands; a
+// click elsewhere puts it back as the legend drew it.
+TEST_P(LegendClick, TheEntryStaysInItsPlaceAndComesBackInItsColours) {
+  const std::string entry = GetParam();
+  ASSERT_TRUE(run_shell({key_of('a')}).waiting);
+  const std::string drawn = legend();
+  const size_t at = row(22).find(entry);
+  ASSERT_NE(at, std::string::npos) << row(22);
+  const int option_row = row_of("Calendar");
+  ASSERT_GE(option_row, 0);
+  const int option_col = static_cast<int>(row(option_row).find("Calendar"));
+
+  start_over();
+  uint64_t t = clock->now().monotonic_us + 1'000'000;
+  console->key(key_of('a'), t - 500'000);
+  click(static_cast<int>(at) + 1, 22, t);
+  console->mouse_move_cell(0, 0, t + 300'000);
+  ASSERT_TRUE(run_shell({}).waiting);
+  EXPECT_EQ(kv::menu_depth(), 1);
+  EXPECT_EQ(row(22), drawn.substr(0, 80)) << "highlighted where it stands";
+  EXPECT_NE(legend(), drawn) << "the entry is highlighted";
+
+  start_over();
+  t = clock->now().monotonic_us + 1'000'000;
+  console->key(key_of('a'), t - 500'000);
+  click(static_cast<int>(at) + 1, 22, t);
+  click(option_col, option_row, t + 1'500'000);
+  console->mouse_move_cell(0, 0, t + 2'000'000);
+  ASSERT_TRUE(run_shell({}).waiting);
+  EXPECT_EQ(legend(), drawn) << "back as the legend drew it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, LegendClick, ::testing::Values("F1 Help", "Esc 1st Level", "F10 Main Menu"));
 
 // ---- Usage tracking ----------------------------------------------------------
 
@@ -232,6 +369,103 @@ TEST_F(UsageTrackingRun, AnInvalidLogTurnsTrackingOffInMenuCnf) {
   EXPECT_EQ(stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0);
   EXPECT_EQ(drive_c.read("KV/USAGE.LOG"), "this is not a usage log at all, not a single record of one");
 }
+
+// A log that cannot be used takes the tracking away, never the log-on: the
+// start goes on as one without tracking, which asks for the user.
+namespace invalid_log {
+
+int log_on_screens = 0;
+int count_log_on(kv::UserRecord&) { return ++log_on_screens, 1; }
+
+// The first record of an old (V4.1) log: its text header.
+std::string old_log_header() {
+  std::string record = std::string(20, ' ') + "Creation Date";
+  record.resize(63, ' ');
+  return record;
+}
+
+std::string current_log_header() {
+  const auto header = kv::make_data_file_header(kv::DATA_FILE_SIGNATURE);
+  return std::string(header.begin(), header.end());
+}
+
+}  // namespace invalid_log
+
+struct UnusableLogCase {
+  const char* name;
+  std::string log;        // USAGE.LOG's bytes; empty: none, "/" a folder of that name
+  bool read_only_log;
+  bool read_only_folder;
+  std::vector<uint16_t> answers;  // to the boxes, a few seconds apart
+  const char* message;
+  bool tracking_kept;     // in MENU.CNF
+};
+
+void PrintTo(const UnusableLogCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableLog : public UsageTrackingRun, public ::testing::WithParamInterface<UnusableLogCase> {
+ protected:
+  void SetUp() override {
+    UsageTrackingRun::SetUp();
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME;
+    write_config();
+    invalid_log::log_on_screens = 0;
+    kv::menu_loop_hooks().show_logo_and_log_on = invalid_log::count_log_on;
+  }
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    fs::permissions(drive_c / "KV", fs::perms::owner_all, fs::perm_options::add);
+    if (fs::is_regular_file(drive_c / "KV/USAGE.LOG"))
+      fs::permissions(drive_c / "KV/USAGE.LOG", fs::perms::owner_write, fs::perm_options::add);
+    UsageTrackingRun::TearDown();
+  }
+};
+
+TEST_P(UnusableLog, IsReportedAndTheUserIsAskedToLogOn) {
+  namespace fs = std::filesystem;
+  const UnusableLogCase& c = GetParam();
+  if (c.log == "/") {
+    drive_c.mkdir("KV/USAGE.LOG");
+  } else if (!c.log.empty()) {
+    drive_c.write("KV/USAGE.LOG", c.log);
+  }
+  if (c.read_only_log) fs::permissions(drive_c / "KV/USAGE.LOG", fs::perms::owner_write, fs::perm_options::remove);
+  if (c.read_only_folder) fs::permissions(drive_c / "KV", fs::perms::owner_write, fs::perm_options::remove);
+  uint64_t at = clock->now().monotonic_us;
+  for (uint16_t key : c.answers) console->key(key, at += 2'000'000);
+
+  const ShellRun run = run_shell({}, {}, 2'000'000);
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_TRUE(was_shown(c.message)) << screen();
+  EXPECT_EQ(invalid_log::log_on_screens, 1) << "the log-on follows the usage log's check";
+  EXPECT_EQ(kv::config().log_on_flags & kv::LOG_ON_USAGE_TRACKING, 0) << "no tracking in this start";
+  kv::ConfigRecord stored;
+  ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", stored, 0), kv::CONFIG_OK);
+  EXPECT_EQ((stored.log_on_flags & kv::LOG_ON_USAGE_TRACKING) != 0, c.tracking_kept);
+  if (c.log != "/") {
+    const std::string now = host_exists("KV/USAGE.LOG") ? drive_c.read("KV/USAGE.LOG") : "";
+    EXPECT_EQ(now, c.log) << "the log is left as it was";
+  }
+}
+
+constexpr const char* NOT_VALID = "Current Log File Is Not Valid.";
+constexpr const char* NOT_WRITABLE = "Unable To Write To The File!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, UnusableLog,
+    ::testing::Values(
+        UnusableLogCase{"a foreign file", "not a usage log, nor an old one", false, false, {kv::KEY_ENTER},
+                        NOT_VALID, false},
+        UnusableLogCase{"an old log whose conversion is refused", invalid_log::old_log_header(), false, false,
+                        {key_of('n'), kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a folder in the log's place", "/", false, false, {kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a read-only foreign file", "not a usage log, nor an old one", true, false,
+                        {kv::KEY_ENTER}, NOT_VALID, false},
+        UnusableLogCase{"a read-only log", invalid_log::current_log_header(), true, false, {kv::KEY_ENTER},
+                        NOT_WRITABLE, true},
+        UnusableLogCase{"a read-only old log", invalid_log::old_log_header(), true, false, {kv::KEY_ENTER},
+                        NOT_WRITABLE, true},
+        UnusableLogCase{"no log in a read-only folder", "", false, true, {kv::KEY_ENTER}, NOT_WRITABLE, true}));
 
 // ---- The log-off ----------------------------------------------------------------
 
@@ -293,6 +527,29 @@ TEST_F(LogOffRun, F5WithoutALogOffCommandShowsTheLogOnAgainAtTheMainMenu) {
   EXPECT_TRUE(highlighted("Tools"));
 }
 
+// The log-on screen takes the place of the menu; the main menu after it is
+// drawn anew even when the log-off came from a sub-menu that ran its one
+// option at once.
+TEST_F(LogOffRun, AfterTheLogOffFromASubMenuThatRanAtOnceTheMainMenuIsDrawn) {
+  write_page(SINGLE, 0, {{"Only One", "top", kv::OPTION_CHANGE_PROJECT}});
+  write_config();
+  kv::menu_loop_hooks().show_logo_and_log_on = [](kv::UserRecord& u) {
+    kv::draw_screen_frame("", 0, 0);
+    return logoff::count_log_on(u);
+  };
+  // The automatic log-off fires in the project dialog before the run.
+  kv::shell_hooks().project_id_dialog = [](kv::UserRecord&, std::string_view) {
+    return static_cast<int>(kv::KEY_IDLE_TIMEOUT);
+  };
+  const ShellRun run = run_shell({key_of('b')});
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_EQ(logoff::log_on_screens, 2);
+  EXPECT_EQ(kv::menu_depth(), 0);
+  EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
+  EXPECT_GE(row_of("E) Editor At Main"), 0) << screen();
+  EXPECT_TRUE(highlighted("Tools"));
+}
+
 TEST_F(LogOffRun, TheAutomaticLogOffAtASubMenuLogsOffAndGoesToTheMainMenu) {
   write_config();
   kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
@@ -313,5 +570,55 @@ TEST_F(LogOffRun, TheAutomaticLogOffAtASubMenuLogsOffAndGoesToTheMainMenu) {
   EXPECT_EQ(kv::menu_depth(), 0);
   EXPECT_GE(row_of("T e s t   M e n u"), 0) << screen();
 }
+
+}  // namespace
+
+// ---- The cursor after a log-on ------------------------------------------------
+
+namespace {
+
+struct CursorCase {
+  const char* name;
+  std::vector<std::string> before_f4;  // typed lines and keys before F4
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+class CursorAfterLogOn : public ShellRunTest, public ::testing::WithParamInterface<CursorCase> {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    config_record.log_on_flags |= kv::LOG_ON_USER_NAME | kv::LOG_ON_PROJECT_ID | kv::LOG_ON_SHOW_USER |
+                                  kv::LOG_ON_SHOW_PROJECT;
+    config_record.function_key_flags |= kv::FKEY_F4_SHOWN | kv::FKEY_F4_ACTIVE | kv::FKEY_F5_SHOWN |
+                                        kv::FKEY_F5_ACTIVE;
+    write_config();
+  }
+};
+
+// The log-on reads the cursor's shape back while the screen has it
+// hidden; what it puts back must still be a cursor that shows.
+TEST_P(CursorAfterLogOn, ShowsInTheProjectField) {
+  std::vector<uint16_t> keys;
+  for (const std::string& step : GetParam().before_f4) {
+    if (step == "F5") {
+      keys.push_back(kv::KEY_F5);
+      continue;
+    }
+    for (char c : step) keys.push_back(key_of(c));
+    keys.push_back(kv::KEY_ENTER);
+  }
+  keys.push_back(kv::KEY_F4);
+  const ShellRun run = run_shell(keys);
+  ASSERT_TRUE(run.waiting);
+  ASSERT_TRUE(was_shown("Enter 'Project Id'")) << screen();
+  EXPECT_TRUE(machine->cursor_visible()) << "cursor lines " << int(machine->cursor_start_line()) << "-"
+                                         << int(machine->cursor_end_line()) << "\n" << screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogOns, CursorAfterLogOn,
+    ::testing::Values(CursorCase{"the first log-on of the run", {"ann", "p1"}},
+                      CursorCase{"a log-on after F5", {"ann", "p1", "F5", "bob", "p2"}}));
 
 }  // namespace

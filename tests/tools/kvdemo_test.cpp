@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/config_file.h"
 #include "common/data_file.h"
@@ -43,25 +46,46 @@ class DemoInstallation : public kvtest::MachineTest {
   }
 };
 
-// Running it twice gives the same menu: the files are written afresh.
-TEST_F(DemoInstallation, MainMenuLeadsToTheUtilitiesSubMenuAndItsCustomApplications) {
+// Every option of the main menu opens a sub-menu of its own, and every
+// sub-menu holds more than one application (so none runs at once) of the
+// commands a Linux machine has. Running it twice gives the same menus: the
+// files are written afresh.
+TEST_F(DemoInstallation, EveryMainMenuOptionOpensASubMenuOfApplications) {
   const std::string command = std::string(KV_KVDEMO_PATH) + " '" + drive_c.path() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   const kv::MenuPage main_menu = page(0);
-  EXPECT_EQ(std::string(main_menu.lines[0].command.data()), "bash");
-  const kv::MenuLine& utilities = main_menu.lines[3];
-  ASSERT_TRUE(utilities.option_word & kv::OPTION_SUB_MENU);
-
-  const kv::MenuPage sub_menu = page(utilities.target);
-  EXPECT_EQ(sub_menu.page_level, 4);
-  EXPECT_EQ(sub_menu.owner_page, 0u);
-  const kv::MenuLine& search = sub_menu.lines[1];
-  ASSERT_TRUE(search.option_word & kv::OPTION_CUSTOM_APP);
-  EXPECT_EQ(custom_lines(search.target),
-            (std::vector<std::string>{"%WORD,A,20 \"Which word of the README?\"", "grep -i -n -w %WORD README.TXT"}));
-  const kv::MenuLine& listing = sub_menu.lines[2];
-  EXPECT_EQ(custom_lines(listing.target).front(), "ECHO Files of the program directory:");
+  std::vector<std::string> commands;
+  std::set<uint32_t> targets;
+  int options = 0;
+  for (const kv::MenuLine& option : main_menu.lines) {
+    if (option.description[0] == '\0') continue;
+    ++options;
+    ASSERT_TRUE(option.option_word & kv::OPTION_SUB_MENU) << option.description.data();
+    EXPECT_TRUE(targets.insert(option.target).second) << "a sub-menu of its own";
+    const kv::MenuPage sub_menu = page(option.target);
+    EXPECT_EQ(sub_menu.page_level, 4);
+    EXPECT_EQ(sub_menu.owner_page, 0u);
+    int applications = 0;
+    for (const kv::MenuLine& line : sub_menu.lines) {
+      if (line.description[0] == '\0') continue;
+      ++applications;
+      EXPECT_FALSE(line.option_word & kv::OPTION_SUB_MENU) << line.description.data();
+      if (line.option_word & kv::OPTION_CUSTOM_APP) {
+        for (const std::string& text : custom_lines(line.target)) commands.push_back(text);
+      } else {
+        commands.emplace_back(line.command.data());
+      }
+    }
+    EXPECT_GE(applications, 2) << option.description.data();
+  }
+  EXPECT_GE(options, 3);
+  for (const char* expected : {"bash", "top", "less README.TXT", "df -h", "w", "ls -l"}) {
+    EXPECT_NE(std::find(commands.begin(), commands.end(), expected), commands.end()) << expected;
+  }
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "%TEXT,,30 \"Which words of the README?\""),
+            commands.end())
+      << "a custom application with a prompt";
 }
 
 TEST_F(DemoInstallation, ConfigurationTracksUsage) {

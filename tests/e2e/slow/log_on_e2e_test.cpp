@@ -74,13 +74,13 @@ TEST(LogOnEndToEnd, AnUnattendedShellLogsTheUserOffAndShowsTheLogOnAgain) {
   ASSERT_TRUE(wait_for([&] { return shows("Enter User Name Password"); }, 10)) << pane.capture();
   pane.literal("PW");  // typed with Caps Lock on: taken
   pane.keys("Enter");
-  ASSERT_TRUE(wait_for([&] { return shows("Utilities"); }, 10)) << pane.capture();
+  ASSERT_TRUE(wait_for([&] { return shows("Files And Disks"); }, 10)) << pane.capture();
   EXPECT_TRUE(shows("ANN")) << "the signed-on user on the top line\n" << pane.capture();
 
-  // Utilities, then Disk Space: df runs through MAIN.BAT and pauses.
-  pane.literal("D");
+  // Files And Disks, then Disk Space: df runs through MAIN.BAT and pauses.
+  pane.literal("B");
   ASSERT_TRUE(wait_for([&] { return shows("Disk Space"); }, 10)) << pane.capture();
-  pane.literal("A");
+  pane.literal("B");
   ASSERT_TRUE(wait_for([&] { return shows("any key"); }, 20)) << pane.capture();
   pane.literal("x");
   ASSERT_TRUE(wait_for([&] { return shows("Disk Space") && !shows("any key"); }, 20)) << pane.capture();
