@@ -87,7 +87,7 @@ TEST(SetupScreensEndToEnd, ColoursAndGreetingSavedThereAreWhatKvshellShows) {
 
   pane.literal("./kvshell");
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Utilities"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "C) People And System"); })) << pane.capture();
   EXPECT_TRUE(shows(pane, "...Hello From Setup")) << pane.capture();
   EXPECT_NE(first_line_with_colours(pane).find(BLUE_BACKGROUND), std::string::npos)
       << "the menu on the blue background\n" << pane.capture(true);
