@@ -11,6 +11,6 @@
 int main(int argc, char** argv) {
   pc::ProgramOptions options;
   options.install_console = pc::install_host_console;
-  return pc::run_program(argc, argv, [](int count, char** arguments) -> int { kv::usage_main(count, arguments); },
-                         options);
+  return pc::run_program(
+      argc, argv, [](int count, char** arguments) -> int { kv::usage_main(count, arguments); }, options);
 }

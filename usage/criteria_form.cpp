@@ -55,52 +55,6 @@ enum FindWhereState { FIND_WHERE_BOTH = 0, FIND_WHERE_OPERATOR = 1, FIND_WHERE_H
 
 FormItem& item_at(CriteriaForm& f, int index) { return *get_form_item(f.form, index); }
 
-int add_item(CriteriaForm& f, const FormItemSetup& s) { return add_form_item(f.form, f.form.size() == 0, s) - 1; }
-
-int add_legend_item(CriteriaForm& f, std::string_view label, std::string_view text, uint16_t key, uint16_t code,
-                    uint16_t flags) {
-  FormItemSetup s;
-  s.row = s.row2 = s.col = s.col2 = s.hit_left = s.hit_right = UNPLACED;
-  s.label = label;
-  s.data = text;
-  s.hot_key1 = key;
-  s.return_code = code;
-  s.flags = flags;
-  return add_item(f, s);
-}
-
-// A choice field ending at the fields' end column, as wide as its longest
-// entry, the entries right-justified in it.
-int add_choice(CriteriaForm& f, int row, const std::vector<std::string>& entries, int value, uint16_t code,
-               int end_col = CRITERIA_FIELD_END) {
-  FormItemSetup s;
-  s.row = s.row2 = row;
-  s.col2 = end_col;
-  s.col = end_col - longest_entry(entries) + 1;
-  s.hit_left = s.col;
-  s.hit_right = s.col2;
-  s.choices = entries;
-  s.choice_last = static_cast<int>(entries.size()) - 1;
-  s.value = std::clamp(value, 0, s.choice_last);
-  s.return_code = code;
-  s.flags = ITEM_RIGHT_ALIGN;
-  s.type = ITEM_TYPE_CHOICE;
-  return add_item(f, s);
-}
-
-int add_text(CriteriaForm& f, int row, int col, int max_length, std::string_view text, int options, uint16_t code) {
-  FormItemSetup s;
-  s.row = s.row2 = row;
-  s.col = s.hit_left = col;
-  s.col2 = s.hit_right = CRITERIA_FIELD_END;
-  s.max_length = max_length;
-  s.data = text;
-  s.value = options;
-  s.return_code = code;
-  s.type = ITEM_TYPE_TEXT;
-  return add_item(f, s);
-}
-
 int day_first() {
   const int style = config().date_style;
   return style >= 6 && style <= 11 ? 1 : 0;
@@ -116,7 +70,7 @@ int add_date(CriteriaForm& f, int row, uint16_t date, uint16_t code) {
   s.max_length = day_first();
   s.return_code = code;
   s.type = ITEM_TYPE_DATE;
-  return add_item(f, s);
+  return add_form_item(f.form, f.form.size() == 0, s) - 1;
 }
 
 // The links in screen order: Left and Right to the field before and
@@ -170,12 +124,6 @@ void show_date_row(CriteriaForm& f, int index, std::string_view label) {
              day_first() ? " DD-MM-YY " : " MM-DD-YY ");
 }
 
-std::string trimmed(std::string_view text) {
-  std::string out;
-  filter_string(out, text, STRING_TRIM_START | STRING_TRIM_END);
-  return out;
-}
-
 }  // namespace
 
 void build_criteria_form(CriteriaForm& f, int print) {
@@ -185,28 +133,33 @@ void build_criteria_form(CriteriaForm& f, int print) {
   f.bottom = print ? PRINT_BOTTOM : DELETE_BOTTOM;
   free_form(f.form);
   add_standard_legend(f.form, 1);
-  f.f2_item = add_legend_item(f, "F2", print ? "Print Report" : "Delete Records", KEY_F2,
-                              print ? CODE_PRINT_REPORT : CODE_DELETE_RECORDS, ITEM_TITLE | ITEM_PAD);
-  add_legend_item(f, "", "", KEY_HOME, KEY_HOME, ITEM_HIDDEN);
-  add_legend_item(f, "", "", KEY_END, KEY_END, ITEM_HIDDEN);
+  f.f2_item = add_key_item(f.form, "F2", print ? "Print Report" : "Delete Records", KEY_F2,
+                           print ? CODE_PRINT_REPORT : CODE_DELETE_RECORDS, ITEM_TITLE | ITEM_PAD);
+  add_key_item(f.form, "", "", KEY_HOME, KEY_HOME, ITEM_HIDDEN);
+  add_key_item(f.form, "", "", KEY_END, KEY_END, ITEM_HIDDEN);
 
   const int t = f.top;
-  f.primary = add_choice(f, t + 4, PRIMARY_KEYS, s.primary_key, print ? CODE_PRIMARY_PRINT : CODE_PRIMARY_DELETE);
-  f.op = add_choice(f, t + 5, OPERATORS, s.criteria_operator, CODE_OPERATOR, OPERATOR_END);
+  f.primary = add_choice_field(f.form, t + 4, CRITERIA_FIELD_END, PRIMARY_KEYS, s.primary_key,
+                               print ? CODE_PRIMARY_PRINT : CODE_PRIMARY_DELETE);
+  f.op = add_choice_field(f.form, t + 5, OPERATOR_END, OPERATORS, s.criteria_operator, CODE_OPERATOR);
   // Room for the longer of the two widths; build_find_where_fields sets
   // the one in force.
-  f.text = add_text(f, t + 5, CRITERIA_FIELD_END - CRITERIA_LENGTH_APPLICATION + 1, CRITERIA_LENGTH_APPLICATION,
-                    text_of(s.criteria_text), FIND_TEXT_OPTIONS, CODE_FIND_TEXT);
+  f.text = add_text_field(f.form, t + 5, CRITERIA_FIELD_END - CRITERIA_LENGTH_APPLICATION + 1, CRITERIA_FIELD_END,
+                          CRITERIA_LENGTH_APPLICATION, text_of(s.criteria_text), FIND_TEXT_OPTIONS, CODE_FIND_TEXT);
   std::vector<std::vector<int>> rows = {{f.primary}, {f.op, f.text}};
   int date_row = t + 6;
   if (print) {
-    f.secondary = add_choice(f, t + 6, SECONDARY_KEYS, s.secondary_key, CODE_SECONDARY_KEY);
-    f.report_type = add_choice(f, t + 7, REPORT_TYPES, s.report_type, CODE_REPORT_TYPE);
-    f.display_mode = add_choice(f, t + 8, DISPLAY_MODES, s.display_mode, CODE_DISPLAY_MODE);
-    f.report_group = add_choice(f, t + 9, REPORT_GROUPS, s.report_group, CODE_REPORT_GROUP);
-    f.device = add_choice(f, t + 10, DEVICES, s.output_device, CODE_OUTPUT_DEVICE);
-    f.file_name = add_text(f, t + 11, FILE_NAME_START, static_cast<int>(OUTPUT_FILE_LENGTH),
-                           text_of(s.output_file), FILE_NAME_OPTIONS, CODE_FILE_NAME);
+    f.secondary =
+        add_choice_field(f.form, t + 6, CRITERIA_FIELD_END, SECONDARY_KEYS, s.secondary_key, CODE_SECONDARY_KEY);
+    f.report_type = add_choice_field(f.form, t + 7, CRITERIA_FIELD_END, REPORT_TYPES, s.report_type, CODE_REPORT_TYPE);
+    f.display_mode =
+        add_choice_field(f.form, t + 8, CRITERIA_FIELD_END, DISPLAY_MODES, s.display_mode, CODE_DISPLAY_MODE);
+    f.report_group =
+        add_choice_field(f.form, t + 9, CRITERIA_FIELD_END, REPORT_GROUPS, s.report_group, CODE_REPORT_GROUP);
+    f.device = add_choice_field(f.form, t + 10, CRITERIA_FIELD_END, DEVICES, s.output_device, CODE_OUTPUT_DEVICE);
+    f.file_name =
+        add_text_field(f.form, t + 11, FILE_NAME_START, CRITERIA_FIELD_END, static_cast<int>(OUTPUT_FILE_LENGTH),
+                       text_of(s.output_file), FILE_NAME_OPTIONS, CODE_FILE_NAME);
     for (int index : {f.secondary, f.report_type, f.display_mode, f.report_group, f.device, f.file_name})
       rows.push_back({index});
     date_row = t + 12;
@@ -260,7 +213,7 @@ void show_selection_counts(const CriteriaForm& f, const ScrollList& logs) {
   }
   if (logs.tagged_count == 1 && selected != nullptr) {
     put_label_at(f.top + 1, CRITERIA_LABEL_COLUMN, "Log File Name:", 0, fg, bg);
-    put_label_at(f.top + 1, CRITERIA_FIELD_END + 1, trimmed(node_name(*selected).substr(0, 8)), 1, fg, bg);
+    put_label_at(f.top + 1, CRITERIA_FIELD_END + 1, trimmed_text(node_name(*selected).substr(0, 8)), 1, fg, bg);
   } else {
     put_label_at(f.top + 1, CRITERIA_LABEL_COLUMN, "Number Of Usage Log Files Selected:", 0, fg, bg);
     put_number_at(f.top + 1, 60, logs.tagged_count, 1, fg, bg);
@@ -307,8 +260,8 @@ void show_file_name_row(CriteriaForm& f) {
 void build_criteria_layout(CriteriaForm& f, const ScrollList& logs) {
   const ColourScheme& c = colours();
   for (int row = f.top / 2 + 2; row <= 19; ++row) clear_row_span(2, 79, row, c.selection_colour, c.background_colour);
-  draw_window(f.top, CRITERIA_LEFT, f.bottom + 1, CRITERIA_RIGHT, c.border_colour, c.background_colour,
-              WINDOW_DOUBLE, 0);
+  draw_window(f.top, CRITERIA_LEFT, f.bottom + 1, CRITERIA_RIGHT, c.border_colour, c.background_colour, WINDOW_DOUBLE,
+              0);
   draw_hline(f.top + SEPARATOR_OFFSET, CRITERIA_LEFT, 0xC7, 0xC4, 0xB6, CRITERIA_RIGHT - CRITERIA_LEFT - 1,
              c.border_colour, c.background_colour);
   show_selection_counts(f, logs);
@@ -330,7 +283,7 @@ void collect_report_settings(CriteriaForm& f) {
   ReportSettings& s = config().report_settings;
   s.primary_key = static_cast<uint8_t>(item_at(f, f.primary).value);
   s.criteria_operator = static_cast<uint8_t>(item_at(f, f.op).value);
-  std::string text = trimmed(item_at(f, f.text).data.get());
+  std::string text = trimmed_text(item_at(f, f.text).data.get());
   set_text(s.criteria_text, text.substr(0, s.criteria_length));
   if (f.print) {
     s.secondary_key = static_cast<uint8_t>(item_at(f, f.secondary).value);
@@ -338,7 +291,7 @@ void collect_report_settings(CriteriaForm& f) {
     s.display_mode = static_cast<uint8_t>(item_at(f, f.display_mode).value);
     s.report_group = static_cast<uint8_t>(item_at(f, f.report_group).value);
     s.output_device = static_cast<uint8_t>(item_at(f, f.device).value);
-    set_text(s.output_file, trimmed(item_at(f, f.file_name).data.get()).substr(0, OUTPUT_FILE_LENGTH));
+    set_text(s.output_file, trimmed_text(item_at(f, f.file_name).data.get()).substr(0, OUTPUT_FILE_LENGTH));
   }
   s.range_start = date_word_of_text(item_at(f, f.start_date).data.get());
   s.range_finish = date_word_of_text(item_at(f, f.finish_date).data.get());

@@ -56,7 +56,7 @@ struct CriteriaForm {
   int bottom = PRINT_BOTTOM;
   int f2_item = -1;
   int primary = -1;
-  int op = -1;  // the Find Where operator
+  int op = -1;    // the Find Where operator
   int text = -1;  // the Find Where text
   int secondary = -1;
   int report_type = -1;

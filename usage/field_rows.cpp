@@ -4,8 +4,10 @@
 
 #include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
+#include "toolkit/key_legend.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/screen_output.h"
+#include "toolkit/lowlevel/string_routines.h"
 
 namespace kv {
 
@@ -38,6 +40,54 @@ void blank_row_span(int row, int from, int to) {
   if (to < from) return;
   const ColourScheme& c = config().colours;
   put_string(from, row, c.selection_colour, c.background_colour, std::string(static_cast<size_t>(to - from + 1), ' '));
+}
+
+int add_choice_field(Form& form, int row, int end_col, const std::vector<std::string>& entries, int value,
+                     uint16_t code) {
+  FormItemSetup s;
+  s.row = s.row2 = row;
+  s.col2 = s.hit_right = end_col;
+  s.col = s.hit_left = end_col - longest_entry(entries) + 1;
+  s.choices = entries;
+  s.choice_last = static_cast<int>(entries.size()) - 1;
+  s.value = std::clamp(value, 0, std::max(s.choice_last, 0));
+  s.return_code = code;
+  s.flags = ITEM_RIGHT_ALIGN;
+  s.type = ITEM_TYPE_CHOICE;
+  return add_form_item(form, form.size() == 0, s) - 1;
+}
+
+int add_text_field(Form& form, int row, int col, int end_col, int max_length, std::string_view text, int options,
+                   uint16_t code, uint16_t flags) {
+  FormItemSetup s;
+  s.row = s.row2 = row;
+  s.col = s.hit_left = col;
+  s.col2 = s.hit_right = end_col;
+  s.max_length = max_length;
+  s.data = text;
+  s.value = options;
+  s.return_code = code;
+  s.flags = flags;
+  s.type = ITEM_TYPE_TEXT;
+  return add_form_item(form, form.size() == 0, s) - 1;
+}
+
+int add_key_item(Form& form, std::string_view label, std::string_view text, uint16_t key, uint16_t code,
+                 uint16_t flags) {
+  FormItemSetup s;
+  s.row = s.row2 = s.col = s.col2 = s.hit_left = s.hit_right = UNPLACED;
+  s.label = label;
+  s.data = text;
+  s.hot_key1 = key;
+  s.return_code = code;
+  s.flags = flags;
+  return add_form_item(form, form.size() == 0, s) - 1;
+}
+
+std::string trimmed_text(std::string_view text) {
+  std::string out;
+  filter_string(out, text, STRING_TRIM_START | STRING_TRIM_END);
+  return out;
 }
 
 int longest_entry(const std::vector<std::string>& entries) {

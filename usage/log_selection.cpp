@@ -175,8 +175,7 @@ int select_only_log(ScrollList& logs) {
     const ColourScheme& c = config().colours;
     draw_window(SINGLE_TOP, SINGLE_LEFT, SINGLE_BOTTOM, SINGLE_RIGHT, c.greeting_border_colour,
                 c.greeting_background_colour, WINDOW_DOUBLE, 0);
-    put_string(18, 8, c.greeting_text_colour, c.greeting_background_colour,
-               "Usage Log Filename: " + log_name_of(node));
+    put_string(18, 8, c.greeting_text_colour, c.greeting_background_colour, "Usage Log Filename: " + log_name_of(node));
     if (check_selected_log(node) == 0) return KEY_ESC;
   }
   node.flags |= NODE_TAGGED;

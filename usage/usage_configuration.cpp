@@ -71,46 +71,6 @@ struct Labelled {
   std::string_view label;
 };
 
-int add_item(UsageConfigForm& f, const FormItemSetup& s) { return add_form_item(f.form, f.form.size() == 0, s) - 1; }
-
-int add_choice(UsageConfigForm& f, int row, const std::vector<std::string>& entries, int value, uint16_t code) {
-  FormItemSetup s;
-  s.row = s.row2 = row;
-  s.col2 = s.hit_right = FIELD_END;
-  s.col = s.hit_left = FIELD_END - longest_entry(entries) + 1;
-  s.choices = entries;
-  s.choice_last = static_cast<int>(entries.size()) - 1;
-  s.value = value;
-  s.return_code = code;
-  s.flags = ITEM_RIGHT_ALIGN;
-  s.type = ITEM_TYPE_CHOICE;
-  return add_item(f, s);
-}
-
-int add_text(UsageConfigForm& f, int row, int col, size_t length, std::string_view text, int options, uint16_t code,
-             uint16_t flags = 0) {
-  FormItemSetup s;
-  s.row = s.row2 = row;
-  s.col = s.hit_left = col;
-  s.col2 = s.hit_right = FIELD_END;
-  s.max_length = static_cast<int>(length);
-  s.data = text;
-  s.value = options;
-  s.return_code = code;
-  s.flags = flags;
-  s.type = ITEM_TYPE_TEXT;
-  return add_item(f, s);
-}
-
-int add_hidden_key(UsageConfigForm& f, uint16_t key) {
-  FormItemSetup s;
-  s.row = s.row2 = s.col = s.col2 = s.hit_left = s.hit_right = UNPLACED;
-  s.hot_key1 = key;
-  s.return_code = key;
-  s.flags = ITEM_HIDDEN;
-  return add_item(f, s);
-}
-
 std::vector<Labelled> labelled_fields(const UsageConfigForm& f) {
   std::vector<Labelled> rows = {{f.tracking, "Usage Tracking"},
                                 {f.log_name, "Current Log File Name"},
@@ -124,13 +84,7 @@ std::vector<Labelled> labelled_fields(const UsageConfigForm& f) {
   return rows;
 }
 
-std::string trimmed(std::string_view text) {
-  std::string out;
-  filter_string(out, text, STRING_TRIM_START | STRING_TRIM_END);
-  return out;
-}
-
-std::string field_text(UsageConfigForm& f, int index) { return trimmed(get_form_item(f.form, index)->data.get()); }
+std::string field_text(UsageConfigForm& f, int index) { return trimmed_text(get_form_item(f.form, index)->data.get()); }
 int field_value(UsageConfigForm& f, int index) { return get_form_item(f.form, index)->value; }
 
 void set_flag(uint16_t& flags, uint16_t bit, bool on) {
@@ -259,27 +213,31 @@ uint16_t UsageConfiguration::run() {
 int build_usage_config_form(UsageConfigForm& f, const ConfigRecord& work) {
   free_form(f.form);
   add_standard_legend(f.form, 1);
-  add_hidden_key(f, KEY_HOME);
-  add_hidden_key(f, KEY_END);
+  add_key_item(f.form, "", "", KEY_HOME, KEY_HOME, ITEM_HIDDEN);
+  add_key_item(f.form, "", "", KEY_END, KEY_END, ITEM_HIDDEN);
   f.meter = resident_meter_present();
   f.top = f.meter ? TOP_WITH_METER : TOP_WITHOUT_METER;
   const int t = f.top;
-  f.tracking = add_choice(f, t + 1, OFF_ON, (work.log_on_flags & LOG_ON_USAGE_TRACKING) ? 1 : 0, CODE_TRACKING);
-  f.log_name = add_text(f, t + 2, FIELD_END - static_cast<int>(USAGE_LOG_NAME_LENGTH) + 1, USAGE_LOG_NAME_LENGTH,
-                        text_of(work.usage_log_name), LOG_NAME_OPTIONS, CODE_LOG_NAME, ITEM_NOTIFY);
-  f.log_times = add_choice(f, t + 3, NO_YES, (work.log_on_flags & LOG_ON_LOG_TIMES) ? 1 : 0, CODE_LOG_TIMES);
-  f.idle_time = f.meter ? add_choice(f, t + 4, IDLE_TIMES, work.meter_idle_time, CODE_IDLE_TIME) : -1;
+  f.tracking = add_choice_field(f.form, t + 1, FIELD_END, OFF_ON, (work.log_on_flags & LOG_ON_USAGE_TRACKING) ? 1 : 0,
+                                CODE_TRACKING);
+  f.log_name =
+      add_text_field(f.form, t + 2, FIELD_END - static_cast<int>(USAGE_LOG_NAME_LENGTH) + 1, FIELD_END,
+                     USAGE_LOG_NAME_LENGTH, text_of(work.usage_log_name), LOG_NAME_OPTIONS, CODE_LOG_NAME, ITEM_NOTIFY);
+  f.log_times = add_choice_field(f.form, t + 3, FIELD_END, NO_YES, (work.log_on_flags & LOG_ON_LOG_TIMES) ? 1 : 0,
+                                 CODE_LOG_TIMES);
+  f.idle_time =
+      f.meter ? add_choice_field(f.form, t + 4, FIELD_END, IDLE_TIMES, work.meter_idle_time, CODE_IDLE_TIME) : -1;
   int row = FIRST_REPORT_ROW;
-  f.main_title = add_text(f, row++, TITLE_START, REPORT_TITLE_LENGTH, text_of(work.report_main_title), TEXT_OPTIONS,
-                          CODE_MAIN_TITLE);
-  f.sub_title = add_text(f, row++, TITLE_START, REPORT_TITLE_LENGTH, text_of(work.report_sub_title), TEXT_OPTIONS,
-                         CODE_SUB_TITLE);
-  f.before_command = add_text(f, row++, COMMAND_START, REPORT_COMMAND_LENGTH, text_of(work.report_before_command),
-                              TEXT_OPTIONS, CODE_BEFORE_COMMAND);
-  f.after_command = add_text(f, row++, COMMAND_START, REPORT_COMMAND_LENGTH, text_of(work.report_after_command),
-                             TEXT_OPTIONS, CODE_AFTER_COMMAND);
-  f.lines_per_page = add_choice(f, row, lines_per_page_entries(), work.report_lines_per_page - FIRST_LINES_PER_PAGE,
-                                CODE_LINES_PER_PAGE);
+  f.main_title = add_text_field(f.form, row++, TITLE_START, FIELD_END, REPORT_TITLE_LENGTH,
+                                text_of(work.report_main_title), TEXT_OPTIONS, CODE_MAIN_TITLE);
+  f.sub_title = add_text_field(f.form, row++, TITLE_START, FIELD_END, REPORT_TITLE_LENGTH,
+                               text_of(work.report_sub_title), TEXT_OPTIONS, CODE_SUB_TITLE);
+  f.before_command = add_text_field(f.form, row++, COMMAND_START, FIELD_END, REPORT_COMMAND_LENGTH,
+                                    text_of(work.report_before_command), TEXT_OPTIONS, CODE_BEFORE_COMMAND);
+  f.after_command = add_text_field(f.form, row++, COMMAND_START, FIELD_END, REPORT_COMMAND_LENGTH,
+                                   text_of(work.report_after_command), TEXT_OPTIONS, CODE_AFTER_COMMAND);
+  f.lines_per_page = add_choice_field(f.form, row, FIELD_END, lines_per_page_entries(),
+                                      work.report_lines_per_page - FIRST_LINES_PER_PAGE, CODE_LINES_PER_PAGE);
   // One field a row: Up and Down, Left and Right (and Enter) go to the
   // row above and below.
   const std::vector<Labelled> rows = labelled_fields(f);

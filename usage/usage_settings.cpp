@@ -49,7 +49,8 @@ void clamp_usage_settings(ConfigRecord& record) {
   s.report_group = in_list(s.report_group, GROUP_COUNT, GROUP_WEEKLY);
   s.primary_key = in_list(s.primary_key, PRIMARY_KEY_COUNT, SORT_USER);
   s.secondary_key = in_list(s.secondary_key, SECONDARY_KEY_COUNT, SORT_APPLICATION);
-  while (s.secondary_key == s.primary_key) s.secondary_key = static_cast<uint8_t>((s.secondary_key + 1) % SECONDARY_KEY_COUNT);
+  while (s.secondary_key == s.primary_key)
+    s.secondary_key = static_cast<uint8_t>((s.secondary_key + 1) % SECONDARY_KEY_COUNT);
   s.criteria_operator = in_list(s.criteria_operator, OPERATOR_COUNT, FIND_ALL);
   s.criteria_length = static_cast<uint16_t>(criteria_length_for(s.primary_key));
   cut_text(s.criteria_text, s.criteria_length);

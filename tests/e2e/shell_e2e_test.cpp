@@ -18,22 +18,7 @@
 
 namespace {
 
-using kvtest::shell_quoted;
 using kvtest::TmuxSession;
-
-// The last line of the pane that is not empty.
-std::string last_line(const TmuxSession& pane) {
-  std::istringstream lines(pane.capture());
-  std::string line, last;
-  while (std::getline(lines, line)) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
-
-bool shows(const TmuxSession& pane, const std::string& text) {
-  return pane.capture().find(text) != std::string::npos;
-}
 
 // The escape sequences of the pane's line that holds `text`, up to it: the
 // colours the text is drawn in.
@@ -58,42 +43,34 @@ uint32_t u32_at(const std::string& bytes, size_t offset) {
 TEST(ShellEndToEnd, ARunFromASubMenuComesBackToItAndF10EndsAtTheBashPrompt) {
   if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
-  root.mkdir("KV");
-  root.mkdir("tmp");
-  ASSERT_EQ(std::system((shell_quoted(KV_DEMO_TOOL) + " " + shell_quoted(root.path())).c_str()), 0);
-  std::filesystem::copy_file(KV_SHELL_PROGRAM, root / "KV/kvshell");
-  std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+  ASSERT_TRUE(kvtest::install_demo(root, KV_DEMO_TOOL, {{KV_SHELL_PROGRAM, "kvshell"}, {KV_INTERPRETER_PROGRAM, "kvcmd"}}));
 
   TmuxSession pane("shell");
-  const std::string environment =
-      "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV KV_DRIVES=C=" + root.path() +
-      " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
-  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile", 80, 25, "xterm", root));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(pane.start_demo_bash(root)) << pane.capture();
 
   pane.literal("cd " + root.path() + "/KV && ./kvshell");
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Utilities"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("D) Utilities"); })) << pane.capture();
 
   pane.literal("d");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "U T I L I T I E S"); })) << pane.capture();
-  ASSERT_TRUE(shows(pane, "Esc 1st Level")) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("U T I L I T I E S"); })) << pane.capture();
+  ASSERT_TRUE(pane.shows("Esc 1st Level")) << pane.capture();
 
   // "Who Is Logged In": who, then PAUSE.
   pane.literal("d");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Press any key"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Press any key"); })) << pane.capture();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   pane.keys("Space");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "U T I L I T I E S"); })) << pane.capture();
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Who Is Logged In"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("U T I L I T I E S"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Who Is Logged In"); })) << pane.capture();
   EXPECT_NE(colours_before(pane, "Who Is Logged In"), colours_before(pane, "Disk Space"))
       << "the option that ran is highlighted\n" << pane.capture(true);
   EXPECT_EQ(colours_before(pane, "Disk Space"), colours_before(pane, "Program Directory"));
 
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Utilities"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("D) Utilities"); })) << pane.capture();
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
 
   // The terminal is as bash wants it.
   pane.literal("stty -a > " + (root / "stty.txt"));

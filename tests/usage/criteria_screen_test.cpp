@@ -50,7 +50,9 @@ class CriteriaScreen : public kvtest::UsageTest {
     return run_usage(std::vector<uint16_t>{key_of('a')} + keys);
   }
   const kv::ReportSettings& settings() const { return kv::config().report_settings; }
-  std::string text_of_row(int r, int from, int length) const { return row(r).substr(static_cast<size_t>(from), static_cast<size_t>(length)); }
+  std::string text_of_row(int r, int from, int length) const {
+    return row(r).substr(static_cast<size_t>(from), static_cast<size_t>(length));
+  }
 };
 
 void nothing(kv::ReportSettings&) {}
@@ -121,10 +123,8 @@ TEST_F(CriteriaScreen, TheFindWhereRowFollowsTheKeyAndTheOperator) {
     int text_start;  // the column of the text's "[", or -1 when it is hidden
   };
   const std::vector<Case> cases = {
-      {kv::SORT_DATE, kv::FIND_EQUAL, false, -1},
-      {kv::SORT_USER, kv::FIND_ALL, true, -1},
-      {kv::SORT_USER, kv::FIND_BEGINS_WITH, true, 54},
-      {kv::SORT_PROJECT, kv::FIND_EQUAL, true, 54},
+      {kv::SORT_DATE, kv::FIND_EQUAL, false, -1},      {kv::SORT_USER, kv::FIND_ALL, true, -1},
+      {kv::SORT_USER, kv::FIND_BEGINS_WITH, true, 54}, {kv::SORT_PROJECT, kv::FIND_EQUAL, true, 54},
       {kv::SORT_APPLICATION, kv::FIND_LESS, true, 41},
   };
   for (const Case& c : cases) {
@@ -228,8 +228,8 @@ TEST_F(CriteriaScreen, AReportToAFileNeedsANameItsDirectoryAndLeaveToOverwrite) 
 TEST_F(CriteriaScreen, TheDriveFixUpThatWouldNotFitIsRefused) {
   // "C:" and 63 more characters in a directory that is not there: the
   // backslash after the drive would make 66.
-  const std::string name = "C:" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') +
-                           "\\" + std::string(8, 'G') + "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') +
+  const std::string name = "C:" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') + "\\" +
+                           std::string(8, 'G') + "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') +
                            "\\FILE1.TXT";
   ASSERT_EQ(name.size(), 65u);
   const kvtest::UsageRun run = print_with(

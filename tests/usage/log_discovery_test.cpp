@@ -3,6 +3,8 @@
 // log marked as such; anything else is left out; and finding them never
 // changes a file, a log of an older version included.
 
+#include "usage/log_discovery.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "toolkit/tree_list.h"
-#include "usage/log_discovery.h"
 #include "usage/usage_state.h"
 #include "usage_fixture.h"
 #include "usagelog/event_record.h"
@@ -94,7 +95,8 @@ TEST_F(LogDiscovery, TheListIsFilledOnceAndTheFilterCountsIntoTheNode) {
   write_current_log("USAGE.LOG", 12);
   kv::ScrollList list;
   EXPECT_EQ(kv::find_usage_logs(list), 1);
-  EXPECT_EQ(kv::node_name(*list.head), "USAGE" + std::string(3 + 12, ' ') + "12") << "the name padded to 8, then 14 columns";
+  EXPECT_EQ(kv::node_name(*list.head), "USAGE" + std::string(3 + 12, ' ') + "12")
+      << "the name padded to 8, then 14 columns";
   write_current_log("MORE.LOG", 1);
   EXPECT_EQ(kv::find_usage_logs(list), 1) << "a filled list is not read again";
 }
@@ -130,8 +132,8 @@ TEST_F(LogDiscovery, PrintReportsLeavesAForeignLogAsItWas) {
   write_current_log("USAGE.LOG", 2);
   // Print Reports, the list, the old log left untagged, the 5.1 one tagged,
   // F2 to the criteria, F2 to the report, Esc back.
-  const kvtest::UsageRun run = run_usage({key_of('a'), kvtest::DOWN, kvtest::SPACE, kvtest::F2, kvtest::F2,
-                                          kvtest::ENTER, ESC, ESC});
+  const kvtest::UsageRun run =
+      run_usage({key_of('a'), kvtest::DOWN, kvtest::SPACE, kvtest::F2, kvtest::F2, kvtest::ENTER, ESC, ESC});
   ASSERT_TRUE(run.waiting) << screen();
   EXPECT_EQ(drive_c.read(kv_file("BACKUP.LOG")), foreign);
   EXPECT_EQ(drive_c.read(kv_file("SHORT.LOG")), "ab");

@@ -4,6 +4,8 @@
 // before it can be chosen (in the list and as the only log), and the
 // change of the record selection that makes a report read the logs again.
 
+#include "usage/log_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/report_settings.h"
 #include "usage/criteria_checks.h"
-#include "usage/log_selection.h"
 #include "usage_fixture.h"
 #include "usagelog/usage_log_versions.h"
 
@@ -36,9 +37,9 @@ TEST_F(LogSelection, TheStatusLineCountsFilesAndRecords) {
     uint32_t records;
     std::string text;
   };
-  for (const Case& c : {Case{0, 0, "  0 Files,    0 Records Selected  "}, Case{1, 1, "  1 File,    1 Record Selected  "},
-                        Case{2, 15, "  2 Files,   15 Records Selected  "},
-                        Case{3, 123456, "  3 Files, 123456 Records Selected  "}}) {
+  for (const Case& c :
+       {Case{0, 0, "  0 Files,    0 Records Selected  "}, Case{1, 1, "  1 File,    1 Record Selected  "},
+        Case{2, 15, "  2 Files,   15 Records Selected  "}, Case{3, 123456, "  3 Files, 123456 Records Selected  "}}) {
     EXPECT_EQ(kv::selection_status_text(c.files, c.records), c.text);
   }
 }

@@ -7,84 +7,60 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
+#include "../e2e/tmux_session.h"
 #include "common/config_file.h"
 #include "common/data_file.h"
 #include "toolkit/lowlevel/report_settings.h"
-#include "../e2e/tmux_session.h"
 #include "usage_log_fixture.h"
 
 namespace {
 
-using kvtest::shell_quoted;
 using kvtest::TmuxSession;
-
-bool shows(const TmuxSession& pane, const std::string& text) {
-  return pane.capture().find(text) != std::string::npos;
-}
-
-std::string last_line(const TmuxSession& pane) {
-  std::istringstream lines(pane.capture());
-  std::string line, last;
-  while (std::getline(lines, line)) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
 
 TEST(UsageEndToEnd, FromTheShellsMaintenanceKeyToTheCriteriaAndBack) {
   if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
-  root.mkdir("KV");
-  root.mkdir("tmp");
-  ASSERT_EQ(std::system((shell_quoted(KV_DEMO_TOOL) + " " + shell_quoted(root.path())).c_str()), 0);
-  std::filesystem::copy_file(KV_SHELL_PROGRAM, root / "KV/kvshell");
-  std::filesystem::copy_file(KV_USAGE_PROGRAM, root / "KV/kvusage");
-  std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+  ASSERT_TRUE(kvtest::install_demo(
+      root, KV_DEMO_TOOL,
+      {{KV_SHELL_PROGRAM, "kvshell"}, {KV_USAGE_PROGRAM, "kvusage"}, {KV_INTERPRETER_PROGRAM, "kvcmd"}}));
   const kvtest::Bytes work = kvtest::current_log(kvtest::Bytes(2 * 68, 0));
   root.write("KV/WORK.LOG", std::string(work.begin(), work.end()));
   const std::string foreign = "backup done\r\n";
   root.write("KV/BACKUP.LOG", foreign);
 
   TmuxSession pane("usage");
-  const std::string environment =
-      "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV KV_DRIVES=C=" + root.path() +
-      " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
-  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile", 80, 25, "xterm", root));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(pane.start_demo_bash(root)) << pane.capture();
   pane.literal("cd " + root.path() + "/KV && ./kvshell");
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Utilities"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("D) Utilities"); })) << pane.capture();
 
   pane.keys("F2");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "U S A G E   T R A C K I N G"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("U S A G E   T R A C K I N G"); })) << pane.capture();
   pane.literal("a");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Select Usage Log Files"); })) << pane.capture();
-  EXPECT_FALSE(shows(pane, "BACKUP")) << "no usage log";
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Select Usage Log Files"); })) << pane.capture();
+  EXPECT_FALSE(pane.shows("BACKUP")) << "no usage log";
   // USAGE (the shell's, empty) comes first; WORK holds the records.
   pane.keys("Down");
   pane.keys("Space");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "1 File,    2 Records Selected"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("1 File,    2 Records Selected"); })) << pane.capture();
   pane.keys("F2");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "P R I N T   R E P O R T S"); })) << pane.capture();
-  EXPECT_TRUE(shows(pane, "WORK")) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("P R I N T   R E P O R T S"); })) << pane.capture();
+  EXPECT_TRUE(pane.shows("WORK")) << pane.capture();
   // Down to the report group, Monthly instead of Weekly.
   for (int i = 0; i < 5; ++i) pane.keys("Down");
   pane.keys("Right");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Monthly]"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Monthly]"); })) << pane.capture();
   pane.keys("F2");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Usage Reports Are Not Available"); }))
-      << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Usage Reports Are Not Available"); })) << pane.capture();
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return !shows(pane, "Usage Reports Are Not Available"); }));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !pane.shows("Usage Reports Are Not Available"); }));
 
   // F10 keeps the criteria and goes back to the shell.
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Utilities"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("D) Utilities"); })) << pane.capture();
   const std::string cnf = root.read("KV/MENU.CNF");
   ASSERT_GE(cnf.size(), kv::DATA_FILE_HEADER_SIZE + kv::CONFIG_RECORD_SIZE);
   const auto* bytes = reinterpret_cast<const uint8_t*>(cnf.data()) + kv::DATA_FILE_HEADER_SIZE;
@@ -94,7 +70,7 @@ TEST(UsageEndToEnd, FromTheShellsMaintenanceKeyToTheCriteriaAndBack) {
   EXPECT_EQ(root.read("KV/BACKUP.LOG"), foreign);
 
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
   EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "a session file was left behind";
 }
 

@@ -5,6 +5,7 @@
 #include "common/config_defaults.h"
 #include "common/config_file.h"
 #include "platform/headless_console.h"
+#include "support/screen_text.h"
 #include "support/test_paths.h"
 #include "toolkit/form_context.h"
 #include "toolkit/input_event.h"
@@ -22,16 +23,11 @@ namespace kvtest {
 
 namespace {
 
-// The program waits for a key that will never come.
-struct NothingLeftToRead {};
-
 pc::Machine* current_machine = nullptr;
 pc::HeadlessConsole* current_console = nullptr;
 
 void stop_when_idle(kv::InputEvent& event) {
-  if (event.ready == 0 && current_console->pending() == 0 && current_machine->keys_waiting() == 0) {
-    throw NothingLeftToRead{};
-  }
+  if (nothing_left_to_read(event.ready, *current_machine, *current_console)) throw NothingLeftToRead{};
 }
 
 }  // namespace
@@ -85,9 +81,7 @@ void UsageTest::reset_usage() {
   kv::reset_form_context();
 }
 
-void UsageTest::write_config() {
-  ASSERT_EQ(kv::write_config("C:\\KV\\MENU.CNF", config_record, 0), kv::CONFIG_OK);
-}
+void UsageTest::write_config() { ASSERT_EQ(kv::write_config("C:\\KV\\MENU.CNF", config_record, 0), kv::CONFIG_OK); }
 
 kv::ConfigRecord UsageTest::stored_config() {
   kv::ConfigRecord record;
@@ -100,56 +94,22 @@ void UsageTest::write_current_log(const std::string& name, size_t records) {
 }
 
 UsageRun UsageTest::run_usage(const std::vector<uint16_t>& keys) {
-  // A tenth of a second apart, as typed: a beep empties the keyboard
-  // buffer of what was typed ahead.
-  uint64_t at = clock->now().monotonic_us + 100'000;
-  for (uint16_t k : keys) {
-    console->key(k, at);
-    at += 100'000;
-  }
-  std::vector<std::string> words{"C:\\KV\\KVUSAGE.EXE", "\xFF"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  type_keys(*console, *clock, keys);
   kv::input_state().idle_hook = stop_when_idle;
-  UsageRun run;
-  try {
-    kv::usage_main(static_cast<int>(words.size()), argv.data());
-  } catch (const pc::ProgramExit& exit) {
-    run.ended = true;
-    run.code = exit.code;
-  } catch (const NothingLeftToRead&) {
-    run.waiting = true;
-  }
-  return run;
+  return run_entry({"C:\\KV\\KVUSAGE.EXE", "\xFF"}, kv::usage_main);
 }
 
 std::string UsageTest::row(int r) const { return pc::screen_row(*machine, r); }
 
-int UsageTest::row_of(const std::string& text) const {
-  for (int r = 0; r < 25; ++r) {
-    if (row(r).find(text) != std::string::npos) return r;
-  }
-  return -1;
-}
+int UsageTest::row_of(const std::string& text) const { return screen_row_of(*machine, text); }
 
-std::string UsageTest::screen() const {
-  std::string out;
-  for (int r = 0; r < 25; ++r) out += row(r) + "\n";
-  return out;
-}
+std::string UsageTest::screen() const { return screen_dump(*machine); }
 
 bool UsageTest::highlighted(const std::string& text) const {
-  for (int r = 0; r < 25; ++r) {
-    const std::string line = row(r);
-    const size_t at = line.find(text);
-    if (at == std::string::npos) continue;
-    const kv::ColourScheme& c = kv::config().colours;
-    const uint8_t bar = static_cast<uint8_t>(c.bar_colour * 16 + c.bar_text_colour);
-    return pc::screen_attribute(*machine, static_cast<int>(at), r) == bar;
-  }
-  ADD_FAILURE() << "no " << text << " on the screen\n" << screen();
-  return false;
+  const kv::ColourScheme& c = kv::config().colours;
+  const int attribute = attribute_of_text(*machine, text);
+  if (attribute < 0) ADD_FAILURE() << "no " << text << " on the screen\n" << screen();
+  return attribute == c.bar_colour * 16 + c.bar_text_colour;
 }
 
 }  // namespace kvtest

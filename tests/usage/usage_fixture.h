@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../common/frame_fixture.h"
+#include "support/program_run.h"
 #include "toolkit/lowlevel/config_record.h"
 #include "usage_log_fixture.h"
 
@@ -37,12 +38,9 @@ uint16_t key_of(char c);
 std::vector<uint16_t> typed(const std::string& text);
 std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b);
 
-// How a run ended.
-struct UsageRun {
-  bool ended = false;    // the program ended, with `code`
-  int code = -1;
-  bool waiting = false;  // it was waiting for a key when the typed keys ran out
-};
+// How a run ended: the program ended with its code, or it was waiting
+// for a key when the typed keys ran out.
+using UsageRun = ProgramRun;
 
 class UsageTest : public FrameTest {
  protected:

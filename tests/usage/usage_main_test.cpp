@@ -3,6 +3,8 @@
 // back, the hand-back to KVSETUP or KVSHELL at the end, and the critical
 // errors it passes on to the handler it found.
 
+#include "usage/usage_main.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/machine.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/interrupt_vectors.h"
-#include "usage/usage_main.h"
 #include "usage_fixture.h"
 
 namespace {
@@ -33,7 +34,8 @@ TEST_F(UsageMain, TheMenuOffersTheThreeChoicesUnderItsTitle) {
     int row;
     std::string text;
   };
-  for (const Entry& e : {Entry{10, "A) Print Reports"}, Entry{12, "B) Delete Data"}, Entry{14, "C) Usage Configuration"}}) {
+  for (const Entry& e :
+       {Entry{10, "A) Print Reports"}, Entry{12, "B) Delete Data"}, Entry{14, "C) Usage Configuration"}}) {
     EXPECT_NE(row(e.row).find(e.text), std::string::npos) << e.text << "\n" << screen();
   }
   EXPECT_TRUE(highlighted("A) Print Reports")) << "the first choice starts highlighted";
@@ -97,7 +99,8 @@ TEST_F(UsageMain, EscAndF10OnTheMenuLoadTheirProgramInItsPlace) {
     bool setup_installed;
     std::string loaded;
   };
-  for (const Case& c : {Case{ESC, true, "KVSETUP.EXE"}, Case{F10, true, "KVSHELL.EXE"}, Case{ESC, false, "KVSETUP.EXE"}}) {
+  for (const Case& c :
+       {Case{ESC, true, "KVSETUP.EXE"}, Case{F10, true, "KVSHELL.EXE"}, Case{ESC, false, "KVSETUP.EXE"}}) {
     restart();
     if (c.setup_installed) drive_c.write(kv_file("KVSETUP.EXE"), "program");
     const kvtest::UsageRun run = run_usage({c.key});

@@ -2,6 +2,8 @@
 // entry of a screen's list is put into its range before a screen uses it,
 // and the date style of the usage screens follows the configured one.
 
+#include "usage/usage_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/report_settings.h"
-#include "usage/usage_settings.h"
 #include "usage_fixture.h"
 
 namespace {
@@ -73,8 +74,7 @@ TEST(UsageSettings, ValuesOutsideTheirListsTakeTheirDefaults) {
       {"a command longer than its field",
        [](ConfigRecord& r) { kv::set_text(r.report_before_command, std::string(45, 'c')); },
        [](const ConfigRecord& r) { return kv::text_of(r.report_before_command) == std::string(30, 'c'); }},
-      {"a log name of 9 bytes without terminator",
-       [](ConfigRecord& r) { r.usage_log_name.fill('L'); },
+      {"a log name of 9 bytes without terminator", [](ConfigRecord& r) { r.usage_log_name.fill('L'); },
        [](const ConfigRecord& r) { return kv::text_of(r.usage_log_name) == "LLLLLLLL"; }},
   };
   for (const ClampCase& c : cases) {
@@ -107,9 +107,10 @@ TEST(UsageSettings, TheDateStyleOfTheUsageScreensFollowsTheConfiguredOne) {
     int configured;
     int style;
   };
-  for (const Case& c : {Case{0, kv::DATE_MM_DD_YY_DASH}, Case{4, kv::DATE_MM_DD_YY_SLASH}, Case{5, kv::DATE_MM_DD_YY_DASH},
-                        Case{6, kv::DATE_DD_MM_YY_DASH}, Case{10, kv::DATE_DD_MM_YY_SLASH},
-                        Case{11, kv::DATE_DD_MM_YY_DASH}, Case{12, kv::DATE_DD_MM_YY_DASH}}) {
+  for (const Case& c :
+       {Case{0, kv::DATE_MM_DD_YY_DASH}, Case{4, kv::DATE_MM_DD_YY_SLASH}, Case{5, kv::DATE_MM_DD_YY_DASH},
+        Case{6, kv::DATE_DD_MM_YY_DASH}, Case{10, kv::DATE_DD_MM_YY_SLASH}, Case{11, kv::DATE_DD_MM_YY_DASH},
+        Case{12, kv::DATE_DD_MM_YY_DASH}}) {
     EXPECT_EQ(kv::report_date_style(c.configured), c.style) << c.configured;
   }
 }
