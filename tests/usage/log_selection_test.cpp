@@ -88,6 +88,42 @@ TEST_F(LogSelection, ASecondReportShowsTheSameSelectionAndEscReturnsToTheList) {
   EXPECT_TRUE(shows("F2 Continue"));
 }
 
+TEST_F(LogSelection, ADoubleClickTagsALogAndAClickOnF2Continues) {
+  pc::MachineProfile profile;
+  profile.mouse = true;
+  const auto at = [this](int ms) { return clock->now().monotonic_us + static_cast<uint64_t>(ms) * 1000; };
+  const auto click = [&](int column, int row, int ms) {
+    console->mouse_move_cell(column, row, at(ms));
+    console->mouse_button(0, true, at(ms));
+    console->mouse_button(0, false, at(ms + 50));
+  };
+  // Print Reports, then a double click on the second entry (WORK), which
+  // stands on row 11 of the pop-up list. The console hands events over in
+  // the order they were given.
+  const auto tag_work = [&] {
+    restart(profile);
+    write_current_log("USAGE.LOG", 12);
+    write_current_log("WORK.LOG", 3);
+    console->key(key_of('a'), at(100));
+    click(30, 11, 500);
+    click(30, 11, 700);
+  };
+  tag_work();
+  kvtest::UsageRun run = run_usage({});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(shows("  1 File,    3 Records Selected  ")) << screen();
+  EXPECT_TRUE(shows("Use Mouse Or Spacebar To Select Or De-Select Files"));
+  const int f2_column = static_cast<int>(row(22).find("F2 Continue"));
+  ASSERT_GT(f2_column, 0) << screen();
+
+  tag_work();
+  click(f2_column + 4, 22, 1000);
+  run = run_usage({});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(shows("P R I N T   R E P O R T S")) << screen();
+  EXPECT_FALSE(shows("Select Usage Log Files"));
+}
+
 TEST_F(LogSelection, AnOlderLogIsChosenOnlyAfterItsConversion) {
   const kvtest::Bytes old_log = kvtest::legacy_log(kv::USAGE_LOG_VERSION_41, std::vector<OldRecord>(10, kRun));
   struct Case {
