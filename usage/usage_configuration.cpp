@@ -121,7 +121,8 @@ void UsageConfiguration::show_panel() {
   put_string(PANEL_HEADING_COLUMN, LOG_STATUS_ROW, c.title_colour, c.background_colour,
              "Creation Date               Total Entries           Size");
   uint16_t version = 0;
-  shown_name_ = text_of(work_.usage_log_name);
+  // What the name field holds, typed or not yet taken into the copy.
+  shown_name_ = field_text(f_, f_.log_name);
   show_log_status(shown_name_, 0, version, logs_);
 }
 
