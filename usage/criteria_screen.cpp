@@ -1,7 +1,6 @@
 #include "usage/criteria_screen.h"
 
 #include "toolkit/date_time.h"
-#include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/form_loop.h"
@@ -17,6 +16,7 @@
 #include "toolkit/message_box.h"
 #include "usage/criteria_checks.h"
 #include "usage/criteria_form.h"
+#include "usage/field_rows.h"
 #include "usage/log_selection.h"
 #include "usage/run_report.h"
 #include "usage/usage_help.h"
@@ -39,6 +39,13 @@ uint16_t today() {
   int year = 0, month = 0, day = 0;
   get_dos_date(year, month, day);
   return pack_dos_date(year, month, day);
+}
+
+// Rows 21 to 23 inside the lower frame.
+void clear_lower_rows() {
+  const ColourScheme& c = config().colours;
+  for (int row = LOWER_FIRST_ROW; row <= LOWER_LAST_ROW; ++row)
+    clear_row_span(2, 79, row, c.selection_colour, c.background_colour);
 }
 
 // What the criteria form asks of the screen after a key.
@@ -72,21 +79,9 @@ class CriteriaScreen {
   uint16_t result_ = KEY_ESC;
 };
 
-int CriteriaScreen::field_before_key() const {
-  const int first = first_criteria_field(f_);
-  if (event_.current_item >= first) return event_.current_item;
-  return event_.previous_item >= first ? event_.previous_item : first;
-}
+int CriteriaScreen::field_before_key() const { return kv::field_before_key(event_, first_criteria_field(f_)); }
 
-void CriteriaScreen::make_current(int field) {
-  if (event_.current_item != field) {
-    const FormItem* old = get_form_item(f_.form, event_.current_item);
-    if (old != nullptr && (old->flags & ITEM_HIDDEN) == 0) draw_form_item(f_.form, event_.current_item, 0, 0);
-    event_.current_item = field;
-  }
-  form_context().highlighted = field;
-  draw_form_item(f_.form, field, 1, 0);
-}
+void CriteriaScreen::make_current(int field) { make_field_current(f_.form, event_, field); }
 
 void CriteriaScreen::redraw_all() {
   draw_criteria_title(f_, 1);
@@ -130,9 +125,7 @@ void CriteriaScreen::on_report() {
   } else {
     selection_changed_ = 1;
   }
-  const ColourScheme& c = cfg_.colours;
-  for (int row = LOWER_FIRST_ROW; row <= LOWER_LAST_ROW; ++row)
-    clear_row_span(2, 79, row, c.selection_colour, c.background_colour);
+  clear_lower_rows();
   const int result = run_report(print_, selection_changed_, logs_);
   if (result != 0) last_run_.report_settings.primary_key = FAILED_RUN_KEY;
   if (print_ && cfg_.report_settings.output_device != DEVICE_FILE) {
@@ -140,9 +133,9 @@ void CriteriaScreen::on_report() {
   } else if (!print_) {
     show_selection_counts(f_, logs_);
   }
+  const ColourScheme& c = cfg_.colours;
   clear_row_span(2, 79, STATUS_ROW, c.selection_colour, c.background_colour);
-  for (int row = LOWER_FIRST_ROW; row <= LOWER_LAST_ROW; ++row)
-    clear_row_span(2, 79, row, c.selection_colour, c.background_colour);
+  clear_lower_rows();
   draw_criteria_legend(f_);
   input_state().lock_indicators = LOCK_WATCH_ALL;
   make_current(result == REPORT_INVALID_DATE_RANGE ? f_.start_date : f_.primary);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/key_legend.h"
@@ -82,6 +83,21 @@ int add_key_item(Form& form, std::string_view label, std::string_view text, uint
   s.return_code = code;
   s.flags = flags;
   return add_form_item(form, form.size() == 0, s) - 1;
+}
+
+void make_field_current(Form& form, InputEvent& event, int index) {
+  if (event.current_item != index) {
+    const FormItem* old = get_form_item(form, event.current_item);
+    if (old != nullptr && (old->flags & ITEM_HIDDEN) == 0) draw_form_item(form, event.current_item, 0, 0);
+    event.current_item = index;
+  }
+  form_context().highlighted = index;
+  draw_form_item(form, index, 1, 0);
+}
+
+int field_before_key(const InputEvent& event, int first_field) {
+  if (event.current_item >= first_field) return event.current_item;
+  return event.previous_item >= first_field ? event.previous_item : first_field;
 }
 
 std::string trimmed_text(std::string_view text) {

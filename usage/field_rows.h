@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/form_item.h"
+#include "toolkit/input_event.h"
 
 namespace kv {
 
@@ -37,6 +38,13 @@ int add_text_field(Form& form, int row, int col, int end_col, int max_length, st
 // key the screen answers without an entry of its own).
 int add_key_item(Form& form, std::string_view label, std::string_view text, uint16_t key, uint16_t code,
                  uint16_t flags);
+
+// Makes field `index` the event's current item: the item current before
+// drawn normally (unless hidden), the field highlighted.
+void make_field_current(Form& form, InputEvent& event, int index);
+// The field that was current before a legend entry or a hidden key item
+// took the key; the items from `first_field` on are the fields.
+int field_before_key(const InputEvent& event, int first_field);
 
 // The text without its leading and trailing blanks.
 std::string trimmed_text(std::string_view text);

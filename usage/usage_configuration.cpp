@@ -133,20 +133,9 @@ void UsageConfiguration::draw() {
   show_panel();
 }
 
-int UsageConfiguration::field_before_key() const {
-  if (event_.current_item >= first_field()) return event_.current_item;
-  return event_.previous_item >= first_field() ? event_.previous_item : first_field();
-}
+int UsageConfiguration::field_before_key() const { return kv::field_before_key(event_, first_field()); }
 
-void UsageConfiguration::make_current(int index) {
-  if (event_.current_item != index) {
-    const FormItem* old = get_form_item(f_.form, event_.current_item);
-    if (old != nullptr && (old->flags & ITEM_HIDDEN) == 0) draw_form_item(f_.form, event_.current_item, 0, 0);
-    event_.current_item = index;
-  }
-  form_context().highlighted = index;
-  draw_form_item(f_.form, index, 1, 0);
-}
+void UsageConfiguration::make_current(int index) { make_field_current(f_.form, event_, index); }
 
 uint16_t UsageConfiguration::run() {
   input_state().lock_indicators = LOCK_WATCH_ALL;
