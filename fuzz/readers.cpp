@@ -109,11 +109,31 @@ void start_usage_log() {
   kv::config().log_on_flags = kv::LOG_ON_USAGE_TRACKING;
 }
 
+// The bytes of a file of drive C:, empty when it cannot be read.
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  dos::Handle h = -1;
+  if (dos::open_file(path, 0, h) != dos::kOk) return bytes;
+  std::array<uint8_t, 4096> buffer{};
+  for (uint32_t got = 0; dos::read_file(h, buffer.data(), buffer.size(), got) == dos::kOk && got > 0;) {
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+  }
+  dos::close_file(h);
+  return bytes;
+}
+
 void check_log(const char* reader, const std::string& name) {
   uint32_t count = 0;
   uint16_t version = 0;
   std::string text = name;
-  int result = kv::check_usage_log(count, text, false, false, false, 23, true, version);
+  // The read-only look of a list of logs changes nothing.
+  const std::string path = "C:\\" + name + ".LOG";
+  const std::vector<uint8_t> before = file_bytes(path);
+  int result = kv::probe_usage_log(count, text, true, version);
+  expect(result == kv::USAGE_LOG_USABLE || (count == 0 && version == 0), reader, "probe of a refused log");
+  expect(file_bytes(path) == before, reader, "probe wrote");
+  text = name;
+  result = kv::check_usage_log(count, text, false, false, false, 23, true, version);
   expect(result == kv::USAGE_LOG_USABLE || result == kv::USAGE_LOG_UNUSABLE, reader, "check result");
   expect(result == kv::USAGE_LOG_USABLE || (count == 0 && version == 0), reader, "count of a refused log");
   text = name;

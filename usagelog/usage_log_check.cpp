@@ -63,6 +63,27 @@ std::string data_directory_path() {
   return directory.empty() ? std::string(".") : directory;
 }
 
+// The version of the open log (0 when it is none) and its record count.
+uint16_t detect_version(DataHandle handle, std::string_view base, uint32_t& count) {
+  const long length = crt::filelength(handle);
+  if (length < 0) return 0;
+  std::array<uint8_t, LEGACY_PROBE_SIZE> buffer{};
+  std::span<const uint8_t> start = read_start(handle, std::span<uint8_t>(buffer).first(DATA_FILE_HEADER_SIZE));
+  if (is_current_usage_log_header(start)) {
+    const long size = static_cast<long>(current_record_size(base));
+    const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
+    count = length > header ? static_cast<uint32_t>((length - header) / size) : 0;
+    return USAGE_LOG_VERSION_51;
+  }
+  start = read_start(handle, buffer);
+  const uint16_t found = legacy_version_of(start);
+  if (found != 0) {
+    const long records = length / static_cast<long>(legacy_record_size(found));
+    count = records > 1 ? static_cast<uint32_t>(records - 1) : 0;
+  }
+  return found;
+}
+
 }  // namespace
 
 size_t current_record_size(std::string_view base_name) {
@@ -75,31 +96,9 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
                     bool show_messages, int message_row, bool format_count, uint16_t& version) {
   const std::string base = usage_log_base_name(log_name);
   DataHandle handle = CLOSED_HANDLE;
-  if (open_usage_log(handle, base, create) != USAGE_LOG_OPEN) {
-    close_handle(handle);
-    record_count = 0;
-    version = 0;
-    return USAGE_LOG_UNUSABLE;
-  }
-
-  const long length = crt::filelength(handle);
-  std::array<uint8_t, LEGACY_PROBE_SIZE> buffer{};
-  std::span<const uint8_t> start = read_start(handle, std::span<uint8_t>(buffer).first(DATA_FILE_HEADER_SIZE));
-  uint16_t found = 0;
   uint32_t count = 0;
-  if (length >= 0 && is_current_usage_log_header(start)) {
-    found = USAGE_LOG_VERSION_51;
-    const long size = static_cast<long>(current_record_size(base));
-    const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
-    count = length > header ? static_cast<uint32_t>((length - header) / size) : 0;
-  } else if (length >= 0) {
-    start = read_start(handle, buffer);
-    found = legacy_version_of(start);
-    if (found != 0) {
-      const long records = length / static_cast<long>(legacy_record_size(found));
-      count = records > 1 ? static_cast<uint32_t>(records - 1) : 0;
-    }
-  }
+  uint16_t found = 0;
+  if (open_usage_log(handle, base, create) == USAGE_LOG_OPEN) found = detect_version(handle, base, count);
   close_handle(handle);
   // Not a usage log of any version: it belongs to someone else and is
   // left exactly as it is.
@@ -142,6 +141,24 @@ bool usage_log_unwritable(std::string_view log_name) {
   const std::span<const uint8_t> start = read_start(handle, buffer);
   crt::close(handle);
   return is_current_usage_log_header(start) || legacy_version_of(start) != 0;
+}
+
+int probe_usage_log(uint32_t& record_count, std::string& log_name, bool format_count, uint16_t& version) {
+  const std::string base = usage_log_base_name(log_name);
+  record_count = 0;
+  version = 0;
+  const std::string name = base.empty() ? std::string(DEFAULT_USAGE_LOG_NAME) : base;
+  if (!is_plain_log_name(name)) return USAGE_LOG_UNUSABLE;
+  const int handle = crt::sopen(usage_log_path(name), crt::OPEN_RDONLY | crt::OPEN_BINARY, crt::SHARE_DENY_NONE);
+  if (handle < 0) return USAGE_LOG_UNUSABLE;
+  uint32_t count = 0;
+  const uint16_t found = detect_version(static_cast<DataHandle>(handle), name, count);
+  crt::close(handle);
+  if (found == 0) return USAGE_LOG_UNUSABLE;
+  record_count = count;
+  version = found;
+  if (format_count) log_name = list_text(log_name, count);
+  return USAGE_LOG_USABLE;
 }
 
 }  // namespace kv

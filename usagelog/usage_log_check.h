@@ -43,4 +43,11 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
 // be read at all, gives false.
 bool usage_log_unwritable(std::string_view log_name);
 
+// The same finding for a list of the logs there are, without touching any
+// file: the log is opened read-only, never created, completed, rewritten
+// or converted, and anything that is not a usage log of some version
+// (a file shorter than its header included) gives USAGE_LOG_UNUSABLE
+// with count and version 0. `format_count` as above.
+int probe_usage_log(uint32_t& record_count, std::string& log_name, bool format_count, uint16_t& version);
+
 }  // namespace kv

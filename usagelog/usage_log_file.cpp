@@ -21,18 +21,6 @@ constexpr size_t kBaseNameLimit = 8;
 constexpr std::string_view kVersionMark = "51 ";
 constexpr size_t kVersionMarkOffset = 3;
 
-
-// A name that stays inside the data directory: no drive, folder, pattern
-// or extension of its own.
-bool is_plain_base_name(std::string_view name) {
-  if (name.empty() || name.size() > kBaseNameLimit) return false;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= ' ' || c == '\\' || c == '/' || c == ':' || c == '.' || c == '*' || c == '?') return false;
-  }
-  return true;
-}
-
 bool write_header_at_start(DataHandle handle) {
   const auto header = make_data_file_header(DATA_FILE_SIGNATURE);
   if (crt::lseek(handle, 0, kSeekSet) != 0) return false;
@@ -59,6 +47,15 @@ std::string data_file_path(std::string_view file_name) {
   std::string path = directory;
   if (path.back() != '\\') path += '\\';
   return path + std::string(file_name);
+}
+
+bool is_plain_log_name(std::string_view name) {
+  if (name.empty() || name.size() > kBaseNameLimit) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || c == '\\' || c == '/' || c == ':' || c == '.' || c == '*' || c == '?') return false;
+  }
+  return true;
 }
 
 std::string usage_log_path(std::string_view base_name) {
@@ -99,7 +96,7 @@ UsageLogInUse::~UsageLogInUse() {
 int open_usage_log(DataHandle& handle, std::string_view base_name, bool create) {
   close_handle(handle);
   const std::string base(base_name.empty() ? DEFAULT_USAGE_LOG_NAME : base_name);
-  if (!is_plain_base_name(base)) return USAGE_LOG_NOT_OPENED;
+  if (!is_plain_log_name(base)) return USAGE_LOG_NOT_OPENED;
   const std::string path = usage_log_path(base);
   if (!create && crt::access(path, crt::ACCESS_EXISTS) != 0) return USAGE_LOG_MISSING;
   if (open_data_file(handle, path, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, DATA_FILE_CREATE) == DATA_FILE_NOT_OPEN) {

@@ -35,6 +35,9 @@ std::string configured_usage_log_name();
 std::string data_file_path(std::string_view file_name);
 // The DOS path of the log with this base name (USAGE when empty).
 std::string usage_log_path(std::string_view base_name);
+// True for a base name that stays inside the data directory: 1 to 8
+// characters, no drive, folder, pattern, blank or extension of its own.
+bool is_plain_log_name(std::string_view base_name);
 
 // True when header bytes as read (6 of them at least) mark a log of the
 // current format: bytes 3-5, unscrambled, read "51 " in any case.

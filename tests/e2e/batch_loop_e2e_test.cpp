@@ -53,14 +53,7 @@ class Pane {
     tmux("send-keys -t loop Enter");
   }
   // The last line of the pane that is not empty.
-  std::string last_line() const {
-    std::istringstream lines(capture());
-    std::string line, last;
-    while (std::getline(lines, line)) {
-      if (line.find_first_not_of(' ') != std::string::npos) last = line;
-    }
-    return last;
-  }
+  std::string last_line() const { return kvtest::last_line_of(capture()); }
 
  private:
   std::string socket_;

@@ -20,22 +20,7 @@
 
 namespace {
 
-using kvtest::shell_quoted;
 using kvtest::TmuxSession;
-
-// The last line of the pane that is not empty.
-std::string last_line(const TmuxSession& pane) {
-  std::istringstream lines(pane.capture());
-  std::string line, last;
-  while (std::getline(lines, line)) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
-
-bool shows(const TmuxSession& pane, const std::string& text) {
-  return pane.capture().find(text) != std::string::npos;
-}
 
 // The escape sequences of the pane's line that holds `text`, up to it: the
 // colours the text is drawn in.
@@ -62,42 +47,34 @@ constexpr const char* SYSTEM_TITLE = "P E O P L E   A N D   S Y S T E M";
 TEST(ShellEndToEnd, ARunFromASubMenuComesBackToItAndF10EndsAtTheBashPrompt) {
   if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
   kvtest::TempDir root;
-  root.mkdir("KV");
-  root.mkdir("tmp");
-  ASSERT_EQ(std::system((shell_quoted(KV_DEMO_TOOL) + " " + shell_quoted(root.path())).c_str()), 0);
-  std::filesystem::copy_file(KV_SHELL_PROGRAM, root / "KV/kvshell");
-  std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+  ASSERT_TRUE(kvtest::install_demo(root, KV_DEMO_TOOL, {{KV_SHELL_PROGRAM, "kvshell"}, {KV_INTERPRETER_PROGRAM, "kvcmd"}}));
 
   TmuxSession pane("shell");
-  const std::string environment =
-      "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV KV_DRIVES=C=" + root.path() +
-      " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
-  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile", 80, 25, "xterm", root));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(pane.start_demo_bash(root)) << pane.capture();
 
   pane.literal("cd " + root.path() + "/KV && ./kvshell");
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "C) People And System"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("C) People And System"); })) << pane.capture();
 
   pane.literal("c");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, SYSTEM_TITLE); })) << pane.capture();
-  ASSERT_TRUE(shows(pane, "Esc 1st Level")) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows(SYSTEM_TITLE); })) << pane.capture();
+  ASSERT_TRUE(pane.shows("Esc 1st Level")) << pane.capture();
 
   // "Who Is Logged In": w, then PAUSE.
   pane.literal("a");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Press any key"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Press any key"); })) << pane.capture();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   pane.keys("Space");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, SYSTEM_TITLE); })) << pane.capture();
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Who Is Logged In"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows(SYSTEM_TITLE); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Who Is Logged In"); })) << pane.capture();
   EXPECT_NE(colours_before(pane, "Who Is Logged In"), colours_before(pane, "Memory In Use"))
       << "the option that ran is highlighted\n" << pane.capture(true);
   EXPECT_EQ(colours_before(pane, "Memory In Use"), colours_before(pane, "About This Machine"));
 
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "C) People And System"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("C) People And System"); })) << pane.capture();
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
 
   // The terminal is as bash wants it.
   pane.literal("stty -a > " + (root / "stty.txt"));
@@ -154,7 +131,7 @@ bool has_numbered_line_with(const std::string& screen, std::string text) {
 }
 
 bool wait_for(const TmuxSession& pane, const std::string& text) {
-  return TmuxSession::wait_until([&] { return shows(pane, text); });
+  return TmuxSession::wait_until([&] { return pane.shows(text); });
 }
 
 // Chooses `letter` on the sub-menu titled `title`, waits for what the
@@ -176,19 +153,19 @@ TEST(ShellEndToEnd, TheDemoOpensEverySubMenuAndRunsAnApplicationOfEach) {
     GTEST_SKIP() << "less or top is not installed";
   kvtest::TempDir root;
   root.mkdir("tmp");
-  ASSERT_EQ(std::system(("KV_DEMO_FOLDER=" + shell_quoted(root.path()) + " " + shell_quoted(KV_DEMO_SCRIPT) + " " +
-                         shell_quoted(KV_BUILD_FOLDER) + " --setup-only >/dev/null")
+  ASSERT_EQ(std::system(("KV_DEMO_FOLDER=" + kvtest::shell_quoted(root.path()) + " " + kvtest::shell_quoted(KV_DEMO_SCRIPT) + " " +
+                         kvtest::shell_quoted(KV_BUILD_FOLDER) + " --setup-only >/dev/null")
                             .c_str()),
             0);
 
   TmuxSession pane("demo");
   ASSERT_TRUE(pane.start(pane_environment(root) + " bash --norc --noprofile", 80, 25, "xterm", root));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
   pane.literal("cd " + root.path() + "/KV && ./kvshell");
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "A) Programs")) << pane.capture();
-  EXPECT_TRUE(shows(pane, "B) Files And Disks")) << pane.capture();
-  EXPECT_TRUE(shows(pane, "C) People And System")) << pane.capture();
+  EXPECT_TRUE(pane.shows("B) Files And Disks")) << pane.capture();
+  EXPECT_TRUE(pane.shows("C) People And System")) << pane.capture();
 
   const std::string programs = "P R O G R A M S";
   pane.literal("a");
@@ -219,7 +196,7 @@ TEST(ShellEndToEnd, TheDemoOpensEverySubMenuAndRunsAnApplicationOfEach) {
   pane.keys("F10");
   ASSERT_TRUE(wait_for(pane, "A) Programs")) << pane.capture();
   pane.keys("F10");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.last_line() == "kvtest$"; })) << pane.capture();
 }
 
 // ---- Log-on installations --------------------------------------------------------
@@ -231,15 +208,15 @@ class LogOnInstallation {
   LogOnInstallation(const std::string& name, bool project) : pane_(name) {
     root_.mkdir("KV");
     root_.mkdir("tmp");
-    ok_ = std::system((shell_quoted(KV_DEMO_TOOL) + " " + shell_quoted(root_.path())).c_str()) == 0 &&
-          std::system((shell_quoted(KV_LOGON_SETUP) + " " + shell_quoted(root_.path()) +
+    ok_ = std::system((kvtest::shell_quoted(KV_DEMO_TOOL) + " " + kvtest::shell_quoted(root_.path())).c_str()) == 0 &&
+          std::system((kvtest::shell_quoted(KV_LOGON_SETUP) + " " + kvtest::shell_quoted(root_.path()) +
                        (project ? " project" : ""))
                           .c_str()) == 0;
     std::filesystem::copy_file(KV_SHELL_PROGRAM, root_ / "KV/kvshell");
     std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root_ / "KV/kvcmd");
   }
   bool start() {
-    return ok_ && pane_.start("cd " + shell_quoted(root_ / "KV") + " && " + pane_environment(root_) +
+    return ok_ && pane_.start("cd " + kvtest::shell_quoted(root_ / "KV") + " && " + pane_environment(root_) +
                                   " ./kvshell; sleep 600",
                               80, 25, "xterm", root_);
   }
@@ -261,14 +238,14 @@ TEST(ShellEndToEnd, AForeignUsageLogIsReportedAndTheUserNameIsStillAsked) {
   ASSERT_TRUE(wait_for(pane, "Current Log File Is Not Valid.")) << pane.capture();
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "Enter User Name")) << "the log-on follows\n" << pane.capture();
-  EXPECT_FALSE(shows(pane, "User Name: None")) << pane.capture();
+  EXPECT_FALSE(pane.shows("User Name: None")) << pane.capture();
   pane.literal("ANN");
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "Enter User Name Password")) << pane.capture();
   pane.literal("pw");
   pane.keys("Enter");
   ASSERT_TRUE(wait_for(pane, "A) Programs")) << pane.capture();
-  EXPECT_TRUE(shows(pane, "User Name: ANN")) << pane.capture();
+  EXPECT_TRUE(pane.shows("User Name: ANN")) << pane.capture();
   EXPECT_EQ(install.root().read("KV/USAGE.LOG"), "a file of some other program, not a usage log");
 }
 

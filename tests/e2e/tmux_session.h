@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -42,6 +45,29 @@ inline std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The demonstration installation on `root` as drive C:: the data files
+// that `demo_tool` (kvdemo) writes into root/KV, the programs copied in
+// (host path, then the name in KV), and root/tmp for the sessions. False
+// when kvdemo failed.
+inline bool install_demo(const kvtest::TempDir& root, const std::string& demo_tool,
+                         std::initializer_list<std::pair<std::string, std::string>> programs) {
+  root.mkdir("KV");
+  root.mkdir("tmp");
+  if (std::system((shell_quoted(demo_tool) + " " + shell_quoted(root.path())).c_str()) != 0) return false;
+  for (const auto& [program, name] : programs) std::filesystem::copy_file(program, root / ("KV/" + name));
+  return true;
+}
+
+// The last line of a captured pane that is not empty.
+inline std::string last_line_of(const std::string& capture) {
+  std::istringstream lines(capture);
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (line.find_first_not_of(' ') != std::string::npos) last = line;
+  }
+  return last;
 }
 
 inline bool tmux_missing() { return std::system("command -v tmux >/dev/null 2>&1") != 0; }
@@ -91,6 +117,23 @@ class TmuxSession {
                                  " 2>/dev/null");
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
+  }
+
+  // The last line of the pane that is not empty (a shell's prompt).
+  std::string last_line() const { return last_line_of(capture()); }
+
+  bool shows(const std::string& text) const { return capture().find(text) != std::string::npos; }
+
+  // bash in an 80 x 25 xterm pane as on a machine of Kelvara's own: drive
+  // C: on `root`, TMPDIR its tmp folder, none of the session's or the
+  // programs' variables of the host, no mouse, the prompt "kvtest$ ".
+  // True once the prompt shows.
+  bool start_demo_bash(const kvtest::TempDir& root) {
+    const std::string environment =
+        "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV KV_DRIVES=C=" + root.path() +
+        " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
+    return start(environment + " bash --norc --noprofile", 80, 25, "xterm", root) &&
+           wait_until([&] { return last_line() == "kvtest$"; });
   }
 
   void keys(const std::string& names) const { tmux("send-keys -t probe " + names); }

@@ -11,6 +11,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_main.h"
 #include "shell/status_lines.h"
+#include "support/screen_text.h"
 #include "toolkit/form_context.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -22,9 +23,6 @@ namespace kvtest {
 
 namespace {
 
-// The loop waits for a key that will never come.
-struct NothingLeftToRead {};
-
 ShellTest* current_test = nullptr;
 pc::Machine* current_machine = nullptr;
 pc::HeadlessConsole* current_console = nullptr;
@@ -32,9 +30,7 @@ pc::HeadlessConsole* current_console = nullptr;
 void stop_when_idle(kv::InputEvent& event) {
   current_test->note_screen();
   kv::update_clock_line(event);
-  if (event.ready == 0 && current_console->pending() == 0 && current_machine->keys_waiting() == 0) {
-    throw NothingLeftToRead{};
-  }
+  if (nothing_left_to_read(event.ready, *current_machine, *current_console)) throw NothingLeftToRead{};
 }
 
 }  // namespace
@@ -102,21 +98,15 @@ void ShellTest::write_page(uint32_t offset, uint32_t owner, const std::vector<Te
 
 ShellRun ShellTest::run_shell(const std::vector<uint16_t>& keys, const std::vector<std::string>& arguments,
                              uint64_t first_key_after_us) {
-  // A tenth of a second apart, as typed: a beep empties the keyboard
-  // buffer of what was typed ahead.
-  uint64_t at = clock->now().monotonic_us + first_key_after_us;
-  for (uint16_t k : keys) {
-    console->key(k, at);
-    at += 100'000;
-  }
-  // Well after the error beep that comes before a box.
+  type_keys(*console, *clock, keys, first_key_after_us);
+  // Well after the error beep that comes before a box: a beep empties the
+  // keyboard buffer of what was typed ahead.
+  uint64_t at = clock->now().monotonic_us + first_key_after_us + 100'000 * keys.size();
   for (uint16_t k : box_answers) console->key(k, at += 2'000'000);
   box_answers.clear();
   std::vector<std::string> words{"C:\\KV\\KVSHELL.EXE", "\xFF"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  // A test may have changed the machine since SetUp (another profile).
   current_test = this;
   current_machine = machine;
   current_console = console;
@@ -124,16 +114,7 @@ ShellRun ShellTest::run_shell(const std::vector<uint16_t>& keys, const std::vect
   // Waits before the start-up installs the shell's idle hook (the boxes
   // about the usage log) stop the run as well.
   kv::input_state().idle_hook = [](kv::InputEvent& event) { kv::call_check_idle_timers(event); };
-  ShellRun run;
-  try {
-    kv::shell_main(static_cast<int>(words.size()), argv.data());
-  } catch (const pc::ProgramExit& exit) {
-    run.ended = true;
-    run.code = exit.code;
-  } catch (const NothingLeftToRead&) {
-    run.waiting = true;
-  }
-  return run;
+  return run_entry(words, kv::shell_main);
 }
 
 void ShellTest::note_screen() {
@@ -150,30 +131,15 @@ bool ShellTest::was_shown(const std::string& text) const {
 
 std::string ShellTest::row(int r) const { return pc::screen_row(*machine, r); }
 
-int ShellTest::row_of(const std::string& text) const {
-  for (int r = 0; r < 25; ++r) {
-    if (row(r).find(text) != std::string::npos) return r;
-  }
-  return -1;
-}
+int ShellTest::row_of(const std::string& text) const { return screen_row_of(*machine, text); }
 
-std::string ShellTest::screen() const {
-  std::string out;
-  for (int r = 0; r < 25; ++r) out += row(r) + "\n";
-  return out;
-}
+std::string ShellTest::screen() const { return screen_dump(*machine); }
 
 bool ShellTest::highlighted(const std::string& text) const {
-  for (int r = 0; r < 25; ++r) {
-    const std::string line = row(r);
-    const size_t at = line.find(text);
-    if (at == std::string::npos) continue;
-    const kv::ColourScheme& c = kv::config().colours;
-    const uint8_t bar = static_cast<uint8_t>(c.bar_colour * 16 + c.bar_text_colour);
-    return pc::screen_attribute(*machine, static_cast<int>(at), r) == bar;
-  }
-  ADD_FAILURE() << "no option " << text << " on the screen";
-  return false;
+  const kv::ColourScheme& c = kv::config().colours;
+  const int attribute = attribute_of_text(*machine, text);
+  if (attribute < 0) ADD_FAILURE() << "no option " << text << " on the screen";
+  return attribute == c.bar_colour * 16 + c.bar_text_colour;
 }
 
 int ShellTest::tones() const { return static_cast<int>(console->tones_started().size()); }

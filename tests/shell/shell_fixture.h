@@ -12,6 +12,7 @@
 
 #include "../common/frame_fixture.h"
 #include "common/menu_page.h"
+#include "support/program_run.h"
 #include "toolkit/lowlevel/config_record.h"
 
 namespace kvtest {
@@ -27,12 +28,9 @@ struct TestOption {
   std::string password;
 };
 
-// How a run of the shell ended.
-struct ShellRun {
-  bool ended = false;    // the program ended (a launch, an exit), with `code`
-  int code = -1;
-  bool waiting = false;  // it was waiting for a key when the typed keys ran out
-};
+// How a run of the shell ended: the program ended (a launch, an exit)
+// with its code, or it was waiting for a key when the typed keys ran out.
+using ShellRun = ProgramRun;
 
 class ShellTest : public FrameTest {
  public:

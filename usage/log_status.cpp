@@ -1,0 +1,68 @@
+#include "usage/log_status.h"
+
+#include "platform/crt.h"
+#include "toolkit/date_time.h"
+#include "toolkit/lowlevel/file_services.h"
+#include "toolkit/lowlevel/program_records.h"
+#include "usage/log_discovery.h"
+#include "usage/log_selection.h"
+#include "usage/screen_printers.h"
+#include "usage/usage_settings.h"
+#include "usagelog/usage_log_check.h"
+#include "usagelog/usage_log_file.h"
+#include "usagelog/usage_log_versions.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int FILE_ATTRIBUTES = 0x07;
+constexpr size_t DATE_TEXT_LENGTH = 8;
+constexpr int DATE_COLUMN = 23;
+constexpr int ENTRIES_COLUMN = 51;
+constexpr int SIZE_COLUMN = 66;
+
+}  // namespace
+
+LogStatus log_status_of(std::string_view base_name, uint32_t entries) {
+  LogStatus status;
+  FindData found;
+  if (find_first_file(usage_log_path(base_name), FILE_ATTRIBUTES, found) != 0) return status;
+  int year = 0, month = 0, day = 0;
+  unpack_dos_date(found.date, year, month, day);
+  std::string date;
+  if (format_date(date, year, month, day, report_date_style(config().date_style)) != 0) date.clear();
+  status.date = date.substr(0, DATE_TEXT_LENGTH);
+  status.entries = static_cast<long>(entries);
+  status.size = static_cast<long>(found.size);
+  return status;
+}
+
+int show_log_status(std::string_view log_name, int check, uint16_t& version, ScrollList& logs) {
+  std::string name(log_name);
+  std::string base = usage_log_base_name(name);
+  if (base.empty()) base = std::string(DEFAULT_USAGE_LOG_NAME);
+  uint32_t count = 0;
+  int result = 0;
+  if (check) {
+    result = check_usage_log(count, base, true, true, true, LOG_MESSAGE_ROW, false, version);
+  } else {
+    // Looked at without a write; only an older log brings the question.
+    result = probe_usage_log(count, base, false, version);
+    if (result == USAGE_LOG_USABLE && version != USAGE_LOG_VERSION_51) {
+      result = check_usage_log(count, base, true, false, true, LOG_MESSAGE_ROW, false, version);
+    }
+  }
+  if (check && result != USAGE_LOG_UNUSABLE) add_log_node(logs, base);
+  const LogStatus status = result != USAGE_LOG_UNUSABLE ? log_status_of(base, count) : LogStatus{};
+  const ColourScheme& c = config().colours;
+  put_label_at(LOG_STATUS_ROW, DATE_COLUMN, crt::format("%-8s", status.date.c_str()), 0, c.selection_colour,
+               c.background_colour);
+  put_label_at(LOG_STATUS_ROW, ENTRIES_COLUMN, crt::format("%-7ld", status.entries), 0, c.selection_colour,
+               c.background_colour);
+  put_label_at(LOG_STATUS_ROW, SIZE_COLUMN, crt::format("%-7ld", status.size), 0, c.selection_colour,
+               c.background_colour);
+  return result;
+}
+
+}  // namespace kv

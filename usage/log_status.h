@@ -1,0 +1,36 @@
+#pragma once
+// The log-status panel of the Usage Configuration screen: the current
+// log's creation date, number of entries and size on row 19.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "toolkit/scroll_list.h"
+
+namespace kv {
+
+constexpr int LOG_STATUS_ROW = 19;
+constexpr std::string_view NEW_LOG_TEXT = "New File";
+
+// What the panel shows of a log: the date text ("New File" for a log that
+// is not there), the entries and the size in bytes.
+struct LogStatus {
+  std::string date = std::string(NEW_LOG_TEXT);
+  long entries = 0;
+  long size = 0;
+};
+
+// The panel for the log `log_name` (USAGE when empty). Without `check`
+// nothing is created or written: an older log is only offered for
+// conversion. With `check` a missing log is created with its header, an
+// older one offered for conversion, and a log new to a filled list is
+// added to it. The messages of the check stand on row 23. Returns the
+// result of the check (check_usage_log), `version` the log's format.
+int show_log_status(std::string_view log_name, int check, uint16_t& version, ScrollList& logs);
+
+// The figures of a log the check accepted: its directory entry's date in
+// the configured date style, cut to 8 characters, and its size.
+LogStatus log_status_of(std::string_view base_name, uint32_t entries);
+
+}  // namespace kv
