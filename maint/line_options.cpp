@@ -134,11 +134,11 @@ LineOptionItems build_line_options_form(Form& form, const MenuLineFields& line, 
     if (box.code == LINE_OPTION_RETURN) items.return_to_sub_menu = index;
   }
   items.last_field = form.size() - 1;
-  // Up and Down go from field to field and stay at the ends.
+  // Up and Down go from field to field; at the ends they do nothing.
   for (int i = items.password; i <= items.last_field; ++i) {
     FormItem& item = item_at(form, i);
-    item.link_up = (i == items.password ? i : i - 1) + 1;
-    item.link_down = (i == items.last_field ? i : i + 1) + 1;
+    item.link_up = i == items.password ? 0 : i;
+    item.link_down = i == items.last_field ? 0 : i + 2;
   }
   FormContext& ctx = form_context();
   ctx.first_field = items.password;
