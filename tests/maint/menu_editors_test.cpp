@@ -216,6 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Office"}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return "case" + std::to_string(info.index); });
 
+// Accented letters are characters like any other, also those whose codes
+// the screens once used for themselves (80h, 84h, 86h).
+TEST_F(MenuEditorTest, AccentedLettersAreTypedAsText) {
+  const std::string accented = "\x80\x81\x82\x83\x84\x86";  // Ç ü é â ä å
+  ASSERT_TRUE(run_setup(keys({{key_of('a'), kv::KEY_DOWN}, typed(accented), {kv::KEY_F10}})).ended) << screen();
+  EXPECT_EQ(kv::text_of(menu_on_disk().pages[0].lines[1].description), accented);
+}
+
 // A sub-menu that came back empty takes its line back: an automatic title
 // goes with its help screen, a title of the user's own stays.
 struct RevertCase {
