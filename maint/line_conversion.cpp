@@ -6,6 +6,7 @@
 #include "common/menu_view.h"
 #include "common/text_chain_file.h"
 #include "maint/line_questions.h"
+#include "platform/crt.h"
 #include "toolkit/form_navigation.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/speaker.h"
@@ -40,7 +41,11 @@ bool give_sub_menu_page(MenuEditState& s, MenuLine& line, uint32_t owner) {
   if (!alloc_block(s.handle, offset, chain_head)) return false;
   MenuPage page = empty_menu_page(offset);
   page.owner_page = owner;
+  const long length = menu_file_length(s.handle);
   if (write_menu_page(s.handle, page) != WHOLE_PAGE) {
+    // A full disk takes part of a page at the end: the file goes back to
+    // its whole pages. A page taken from the free chain goes back to it.
+    if (length >= 0 && menu_file_length(s.handle) > length) crt::chsize(s.handle, length);
     free_menu_page(s.handle, offset);
     return false;
   }

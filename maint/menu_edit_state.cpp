@@ -1,6 +1,7 @@
 #include "maint/menu_edit_state.h"
 
 #include "common/menu_view.h"
+#include "platform/crt.h"
 
 namespace kv {
 
@@ -24,6 +25,16 @@ MenuLine* menu_line_at(MenuEditState& state, int index) {
   const int item = line_first_item(state, index);
   if (item < 0 || static_cast<size_t>(item) >= state.fields.size()) return nullptr;
   return line_of_description(state.first, state.second, state.fields[static_cast<size_t>(item)].data);
+}
+
+void open_menu_file(MenuEditState& state) {
+  if (state.handle >= 0) return;
+  // Another signature leaves the file open and is read as it is.
+  if (open_data_file(state.handle, state.paths.menu, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, DATA_FILE_CREATE) !=
+      DATA_FILE_NOT_OPEN) {
+    return;
+  }
+  open_data_file(state.handle, state.paths.menu, crt::OPEN_RDONLY | crt::OPEN_BINARY, DATA_FILE_SIGNATURE, 0);
 }
 
 void bind_line_items(MenuEditState& state) {

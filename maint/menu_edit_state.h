@@ -99,6 +99,12 @@ int line_of_item(MenuEditState& state, int item);
 // The page-buffer line that line `index` shows; nullptr when none is bound.
 MenuLine* menu_line_at(MenuEditState& state, int index);
 
+// Opens MENU.DAT for the editors when it is closed: for reading and
+// writing, created when missing; a file that refuses writing is opened to
+// be read, so its menus are shown as they stand and every save of them
+// fails and says so.
+void open_menu_file(MenuEditState& state);
+
 // Points the form's items at the fields load_menu bound.
 void bind_line_items(MenuEditState& state);
 

@@ -136,6 +136,7 @@ void MenuEditorRun::draw_headings() {
 }
 
 void MenuEditorRun::load() {
+  open_menu_file(s_);
   load_menu(s_.fields, s_.grid, 0, s_.handle, s_.paths.menu, s_.first, s_.second, true, 0);
   bind_line_items(s_);
   if (s_.empty_target != EMPTY_TARGET_NONE) record_line_change(s_, s_.line_to_highlight, 0, s_.line_to_highlight);

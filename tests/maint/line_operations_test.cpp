@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -335,6 +338,32 @@ TEST_F(LineOperationTest, AFailedWriteIsReportedAndTheLineStaysAsItWas) {
   EXPECT_EQ(editor->depth, 0) << "the excursion is refused";
   EXPECT_EQ(editor->title, "");
   EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+}
+
+// A disk that fills up in the middle of the new page: the file keeps its
+// whole pages and the line stays as it was.
+TEST_F(LineOperationTest, AFullDiskLeavesTheFileItsWholePages) {
+  open({option_line('A', "Games")});
+  const auto before = host_bytes("KV/MENU.DAT");
+  int first_item = -1;
+  point_at('A');
+  ASSERT_EQ(kv::offer_line_conversion(*editor, first_item, kv::CONVERT_SUB_MENU, true), 1);
+  // Files of this process may grow by 700 bytes more: less than a page.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = static_cast<rlim_t>(before.size() + 700);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  type_keys({kv::KEY_ENTER});
+  int result = -1;
+  const bool returned = returns([&] { result = kv::allocate_line_target(*editor, first_item, kv::TARGET_SUB_MENU); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+  EXPECT_EQ(line('A').option_word & kv::OPTION_SUB_MENU, 0);
+  expect_valid();
 }
 
 // Turning a line back when what it was given came back empty.

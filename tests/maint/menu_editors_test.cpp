@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -222,6 +224,25 @@ TEST_F(MenuEditorTest, AccentedLettersAreTypedAsText) {
   const std::string accented = "\x80\x81\x82\x83\x84\x86";  // Ç ü é â ä å
   ASSERT_TRUE(run_setup(keys({{key_of('a'), kv::KEY_DOWN}, typed(accented), {kv::KEY_F10}})).ended) << screen();
   EXPECT_EQ(kv::text_of(menu_on_disk().pages[0].lines[1].description), accented);
+}
+
+// A MENU.DAT that refuses writing is shown as it stands; the save says
+// that it failed and the user stays with the changes.
+TEST_F(MenuEditorTest, AReadOnlyMenuFileIsShownAndItsSaveFailsAloud) {
+  ::chmod((drive_c / "KV/MENU.DAT").c_str(), 0444);
+  const auto before = host_bytes("KV/MENU.DAT");
+  ASSERT_TRUE(run_setup(keys({{key_of('a'), kv::KEY_DOWN}, typed("Mail"), {kv::KEY_F10}})).waiting);
+  EXPECT_NE(row_of("Unable To Write To The File!"), -1) << screen();
+  EXPECT_NE(row_of("A) Games"), -1) << screen();
+  EXPECT_NE(row_of("C) Office"), -1);
+  EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+}
+
+TEST_F(MenuEditorTest, AfterAFailedSaveTheEditorStays) {
+  ::chmod((drive_c / "KV/MENU.DAT").c_str(), 0444);
+  ASSERT_TRUE(run_setup(keys({{key_of('a'), kv::KEY_DOWN}, typed("Mail"), {kv::KEY_F10, kv::KEY_ENTER}})).waiting);
+  EXPECT_NE(row_of("C R E A T E / M O D I F Y   M A I N   M E N U"), -1) << screen();
+  EXPECT_NE(row_of("B) Mail"), -1) << "the change is still there";
 }
 
 // A sub-menu that came back empty takes its line back: an automatic title

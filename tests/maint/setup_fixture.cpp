@@ -176,6 +176,7 @@ void SetupTest::open_editor(int mode) {
   editor = std::make_unique<kv::MenuEditState>(kv::maintenance_file_paths(), path);
   kv::MenuEditState& s = *editor;
   kv::build_menu_editor_form(s, mode);
+  kv::open_menu_file(s);
   kv::load_menu(s.fields, s.grid, 0, s.handle, s.paths.menu, s.first, s.second, mode != kv::EDITOR_SUB_MENU_GRID,
                 0);
   kv::bind_line_items(s);
