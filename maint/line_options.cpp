@@ -198,7 +198,9 @@ uint16_t line_options(MenuEditState& state, int first_item, bool grid, bool& lin
   if (!(*line.option_word & OPTION_USER_HELP)) edit_help.flags |= ITEM_HIDDEN | ITEM_DISABLED;
 
   std::vector<std::string_view> labels{PASSWORD_LABEL};
-  for (int i = items.user_help; i <= items.last_field; ++i) labels.push_back(CHECK_BOXES[static_cast<size_t>(i - items.user_help)].label);
+  for (int i = items.user_help; i <= items.last_field; ++i) {
+    labels.push_back(CHECK_BOXES[static_cast<size_t>(i - items.user_help)].label);
+  }
   const int field_count = items.last_field - items.password + 1;
   PopupBox box;
   layout_field_popup(labels, box, TITLE, name, items.password, items.last_field + 1, items.password, MIN_WIDTH);
@@ -260,7 +262,9 @@ uint16_t line_options(MenuEditState& state, int first_item, bool grid, bool& lin
         break;
     }
     // A key that took the highlight to a legend item leaves the field current.
-    if (!done && event.current_item < items.password) event.current_item = event.previous_item >= items.password ? event.previous_item : items.password;
+    if (!done && event.current_item < items.password) {
+      event.current_item = event.previous_item >= items.password ? event.previous_item : items.password;
+    }
   }
   close_popup(box, 1);
   free_form(form);

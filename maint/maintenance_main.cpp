@@ -68,7 +68,9 @@ uint16_t MaintenanceMenu::show() {
   // A key that took the highlight to a legend item leaves the choice it
   // came from.
   auto on_a_choice = [&](int item) { return item >= first_ && item < first_ + count_; };
-  if (!on_a_choice(event.current_item)) event.current_item = on_a_choice(event.previous_item) ? event.previous_item : first_;
+  if (!on_a_choice(event.current_item)) {
+    event.current_item = on_a_choice(event.previous_item) ? event.previous_item : first_;
+  }
   draw_form_item(form_, event.current_item, 1, 0);
   form_context().highlighted = event.current_item;
   int final_item = 0;

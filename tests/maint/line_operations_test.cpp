@@ -176,10 +176,10 @@ TEST_P(DeleteQuestion, NamesWhatTheLineIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeleteQuestion,
-                         ::testing::Values(DeleteQuestionCase{sub_menu_line('B', "Tools", 1500), "Line 'B' Is A Sub-Menu."},
-                                           DeleteQuestionCase{custom_line('B', "Backup", 1),
-                                                              "Line 'B' Is A Custom Application."},
-                                           DeleteQuestionCase{option_line('B', "Editor", "VI"), "Are You Sure You Want"}));
+                         ::testing::Values(
+                             DeleteQuestionCase{sub_menu_line('B', "Tools", 1500), "Line 'B' Is A Sub-Menu."},
+                             DeleteQuestionCase{custom_line('B', "Backup", 1), "Line 'B' Is A Custom Application."},
+                             DeleteQuestionCase{option_line('B', "Editor", "VI"), "Are You Sure You Want"}));
 
 TEST_F(LineOperationTest, DeletingASubMenuLineReleasesItsWholeTree) {
   custom.add_chain({"CD \\APPS"});
@@ -225,8 +225,8 @@ class LineConversion : public LineOperationTest, public ::testing::WithParamInte
 
 TEST_P(LineConversion, AcceptsAsksAndMakesTheLineReady) {
   const ConversionCase& c = GetParam();
-  custom.add_chain({"CD \\APPS"});
-  add_sub_menu_page();
+  if (c.line.option_word & kv::OPTION_CUSTOM_APP) custom.add_chain({"CD \\APPS"});
+  if (c.line.option_word & kv::OPTION_SUB_MENU) add_sub_menu_page();
   open({option_line('A', "Games"), c.line});
   const int tones_before = beeps();
   int accepted = -1;
@@ -243,6 +243,9 @@ TEST_P(LineConversion, AcceptsAsksAndMakesTheLineReady) {
   EXPECT_EQ(kv::text_of(line('B').description), c.description_after);
   EXPECT_EQ(line('B').option_word, c.option_word_after);
   EXPECT_EQ(editor->release.entries.size(), c.released);
+  // What the line let go of is released with the next save.
+  ASSERT_NE(kv::save_edited_menu(*editor), kv::SAVE_MENU_WRITE_FAILED);
+  expect_valid();
 }
 
 const kv::MenuLine EMPTY_B = [] {
@@ -302,7 +305,9 @@ TEST_F(LineOperationTest, AFourteenthLineMadeASubMenuGetsAPageOfItsOwn) {
   // The save gives the main menu its second page; the sub-menu's page is
   // another one.
   std::vector<kv::MenuLine> lines;
-  for (char letter = 'A'; letter <= 'M'; ++letter) lines.push_back(option_line(letter, std::string("Option ") + letter));
+  for (char letter = 'A'; letter <= 'M'; ++letter) {
+    lines.push_back(option_line(letter, std::string("Option ") + letter));
+  }
   open(lines);
   kv::set_text(line('N').description, "Fourteenth");
   editor->changed = true;

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, OptionsForm,
                                            FormCase{"a main-menu sub-menu", false, true, false},
                                            FormCase{"a program line of the grid", true, false, true},
                                            FormCase{"a sub-menu line of the grid", true, true, false}),
-                         [](const ::testing::TestParamInfo<FormCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
 
 // Setting one way of ending an application to Yes sets the other two to
 // No, whatever the line held.
@@ -114,8 +116,10 @@ TEST_P(OneWayOfEnding, TheOtherTwoTurnNo) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, OneWayOfEnding,
     ::testing::Values(
-        EndingCase{"exit to DOS", kv::OPTION_LOG_OFF_AFTER | kv::OPTION_RETURN_TO_SUB_MENU, 5, kv::OPTION_EXIT_TO_DOS_AFTER},
-        EndingCase{"log off", kv::OPTION_EXIT_TO_DOS_AFTER | kv::OPTION_RETURN_TO_SUB_MENU, 4, kv::OPTION_LOG_OFF_AFTER},
+        EndingCase{"exit to DOS", kv::OPTION_LOG_OFF_AFTER | kv::OPTION_RETURN_TO_SUB_MENU, 5,
+                   kv::OPTION_EXIT_TO_DOS_AFTER},
+        EndingCase{"log off", kv::OPTION_EXIT_TO_DOS_AFTER | kv::OPTION_RETURN_TO_SUB_MENU, 4,
+                   kv::OPTION_LOG_OFF_AFTER},
         EndingCase{"return to the sub-menu", kv::OPTION_EXIT_TO_DOS_AFTER | kv::OPTION_LOG_OFF_AFTER, 6,
                    kv::OPTION_RETURN_TO_SUB_MENU}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return "case" + std::to_string(info.index); });
@@ -191,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kv::OPTION_DISABLE_BREAK, "old", "old"},
         KeysCase{"F10 stores", 0, {kv::KEY_END, kv::KEY_SPACE, kv::KEY_F10}, kv::KEY_F10, true,
                  kv::OPTION_RESET_MOUSE, "old", "old"},
-        KeysCase{"a typed password is stored", 0, {kv::KEY_END, kv::KEY_HOME, key_of('n'), key_of('e'), key_of('w'), kv::KEY_F2},
+        KeysCase{"a typed password is stored", 0,
+                 {kv::KEY_END, kv::KEY_HOME, key_of('n'), key_of('e'), key_of('w'), kv::KEY_F2},
                  kv::KEY_ACCEPT, true, 0, "", "new"},
         KeysCase{"an untouched password stays, and nothing changed", kv::OPTION_CHANGE_PROJECT,
                  {kv::KEY_DOWN, kv::KEY_F2}, kv::KEY_ACCEPT, false, kv::OPTION_CHANGE_PROJECT, "old", "old"},

@@ -195,7 +195,8 @@ TEST_P(UtilitiesHighlight, StaysOnUtilitiesWhenUsageTrackingComesOrGoes) {
   const bool installed = c.installed_before;
   kv::maintenance_hooks().utilities_menu = [installed]() -> uint16_t {
     uint8_t& flags = kv::component_flags().first;
-    flags = installed ? static_cast<uint8_t>(flags & ~kv::COMPONENT_USAGE) : static_cast<uint8_t>(flags | kv::COMPONENT_USAGE);
+    flags = installed ? static_cast<uint8_t>(flags & ~kv::COMPONENT_USAGE)
+                      : static_cast<uint8_t>(flags | kv::COMPONENT_USAGE);
     return kv::KEY_ESC;
   };
   const kvtest::SetupRun run = run_setup({key_of(c.installed_before ? 'e' : 'd')});

@@ -207,7 +207,8 @@ const std::vector<uint16_t> TYPE_ON_B = keys({{key_of('a'), kv::KEY_DOWN}, typed
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeaveEditor,
-    ::testing::Values(LeaveCase{"moving only", {key_of('a'), kv::KEY_DOWN, kv::KEY_UP, kv::KEY_ESC}, false, false, "Office"},
+    ::testing::Values(LeaveCase{"moving only", {key_of('a'), kv::KEY_DOWN, kv::KEY_UP, kv::KEY_ESC}, false, false,
+                                "Office"},
                       LeaveCase{"after typing", keys({TYPE_ON_B, {kv::KEY_ESC}}), true, true, "Office"},
                       LeaveCase{"Yes saves", keys({TYPE_ON_B, {kv::KEY_ESC, key_of('y')}}), false, false, "Mail"},
                       LeaveCase{"No drops the change", keys({TYPE_ON_B, {kv::KEY_ESC, key_of('n')}}), false, false,
