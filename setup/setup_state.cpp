@@ -1,6 +1,7 @@
 #include "setup/setup_state.h"
 
 #include "common/frame_state.h"
+#include "maint/maintenance_state.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
 
@@ -21,9 +22,12 @@ SetupState& setup_state() {
   return s;
 }
 
-void reset_setup_state() { state_of_program() = SetupState{}; }
+void reset_setup_state() {
+  state_of_program() = SetupState{};
+  maintenance_state().statistics_requested = false;
+}
 
-bool& statistics_requested() { return setup_state().statistics_requested; }
+bool& statistics_requested() { return maintenance_state().statistics_requested; }
 
 void set_program_mouse(int on) {
   frame_state().mouse_present = on ? 1 : 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The program-wide state of KVSETUP's configuration screens, in one place
-// so that a test can put it back as the program starts: whether file
-// statistics are to be recorded at the exit, and the seam to the editor of
-// the valid user names and project IDs.
+// so that a test can put it back as the program starts: the seam to the
+// editor of the valid user names and project IDs, and whether the
+// configuration was changed in this run.
 
 #include <cstdint>
 #include <functional>
@@ -14,20 +14,21 @@ constexpr int VALID_NAMES_USERS = 0;
 constexpr int VALID_NAMES_PROJECTS = 1;
 
 struct SetupState {
-  // Set when the file-integrity check is switched on; KVSETUP's exit then
-  // records the statistics of every program on the menus.
-  bool statistics_requested = false;
   // The editor of one list of KV_VALID.LST (F3 and F4 of the Program
   // Configuration screen): returns Esc or F10. Without one the keys only
   // come back to the screen.
   std::function<uint16_t(int kind)> edit_valid_names;
+  // Set once the configuration screens saved a change: from then on every
+  // leaving of Program Configuration writes MENU.CNF, for the whole run.
+  bool config_changed = false;
 };
 
 SetupState& setup_state();
 // Back to the program-start state (for tests).
 void reset_setup_state();
 
-// The flag by the name the program's exit reads it.
+// The maintenance layer's request for file statistics at the exit, set
+// when the file-integrity check is switched on.
 bool& statistics_requested();
 
 // Sets the program's mouse flag (the frame's and the toolkit's), as the

@@ -9,6 +9,15 @@
 
 namespace kv {
 
+namespace {
+
+// The left button is down, or was pressed since the last poll.
+bool left_press(const InputEvent& e) {
+  return (e.flags & INPUT_LEFT_HELD) || ((e.flags & INPUT_NEW_PRESS) && (e.flags & INPUT_LEFT_EVENT));
+}
+
+}  // namespace
+
 bool pointer_outside_field(const InputEvent& e) {
   const FormContext& ctx = form_context();
   return e.pointer_row != ctx.field_row || e.pointer_col < ctx.field_hit_left ||
@@ -16,8 +25,14 @@ bool pointer_outside_field(const InputEvent& e) {
 }
 
 FieldInput wait_for_field_input(InputEvent& e, int cursor_col) {
-  reset_left_clicks(e);
-  reset_right_clicks(e);
+  // A field with a code of its own counts the clicks on it, for the double
+  // click that activates it; the press that brought the highlight here
+  // may be the first of them.
+  const bool counts_clicks = form_context().field_has_code;
+  if (!counts_clicks) {
+    reset_left_clicks(e);
+    reset_right_clicks(e);
+  }
   for (;;) {
     while (!poll_input(e)) {
     }
@@ -28,16 +43,22 @@ FieldInput wait_for_field_input(InputEvent& e, int cursor_col) {
     const bool left_down = (e.flags & INPUT_LEFT_HELD) != 0;
     const bool press = (e.flags & (INPUT_LEFT_HELD | INPUT_RIGHT_HELD | INPUT_NEW_PRESS)) != 0;
     if (press && !pointer_outside_field(e)) {
+      if (counts_clicks && (e.flags & INPUT_NEW_PRESS) && (e.flags & INPUT_LEFT_EVENT) && e.left_clicks == 2) {
+        return {0, 0};
+      }
       const int columns = e.pointer_col - cursor_col;
-      reset_left_clicks(e);
-      reset_right_clicks(e);
+      if (!counts_clicks) {
+        reset_left_clicks(e);
+        reset_right_clicks(e);
+      }
       if (columns < 0) return {KEY_CURSOR_LEFT_BY, -columns};
       if (columns > 0) return {KEY_CURSOR_RIGHT_BY, columns};
       continue;
     }
     // A click outside the field, or a release: it ends the edit only for
-    // the left button.
-    if (left_down || e.left_clicks != 0) return {0, 0};
+    // the left button. Where the clicks are counted, a count left from an
+    // earlier click is no press.
+    if (counts_clicks ? left_press(e) : (left_down || e.left_clicks != 0)) return {0, 0};
   }
 }
 

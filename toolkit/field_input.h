@@ -19,7 +19,9 @@ struct FieldInput {
 // standing at `cursor_col`, towards the pointer; a press elsewhere gives 0.
 // Auto-repeats and drags without a key are passed over, and so is a
 // release unless the left button is down or has a click count. The raw
-// key 0E7Fh (Ctrl-Backspace) comes back whole.
+// key 0E7Fh (Ctrl-Backspace) comes back whole. In a field with a code of
+// its own (`field_has_code` of the form state) the second press of a
+// double click on the field gives 0 as a press elsewhere does.
 FieldInput wait_for_field_input(InputEvent& event, int cursor_col);
 
 // The pointer is off the field the form state names.

@@ -23,6 +23,10 @@ struct FormContext {
   int field_hit_left = 0;
   int field_hit_right = 0;
   int hint_place = -1;  // the user-help hint on the screen (column * 256 + row), -1 none
+  // The text field being edited answers with a code of its own: its editor
+  // keeps the click count, and the second press of a double click on it
+  // ends the edit, so that the form activates the field.
+  bool field_has_code = false;
   // A program setting made at start-up: highlighted items are drawn in the
   // bar colours.
   int highlight_bar = 1;

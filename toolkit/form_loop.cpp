@@ -119,8 +119,10 @@ FormLoop::Step FormLoop::edit_text_or_date() {
     r = edit_date_field(1, work, e_, exit_keys_, item.max_length != 0, -1, -1);
   } else {
     const int width = (item.flags & ITEM_NO_SCROLL) ? 0 : item.col2 - item.col + 1;
+    form_context().field_has_code = item.return_code != 0;
     r = edit_text_field(item.max_length, exit_keys_, 1, work, option(FORM_AUTO_ENTER) ? 1 : 0,
                         item.value, (item.flags & ITEM_END_MARK_OUTSIDE) ? 1 : 0, width, e_, -1, -1);
+    form_context().field_has_code = false;
     if (option(FORM_AUTO_ENTER) && r == EDIT_FIELD_FULL) r = KEY_ENTER;
   }
   if (r < 0) {

@@ -2,8 +2,9 @@
 // The key codes every screen of the system speaks: the `code` of an input
 // event. A key with a character comes as the character alone (Ctrl-letters
 // as 01h..1Ah, Enter as 0Dh from either keypad); a key without one as its
-// BIOS scan code times 256. The codes from F000h up are not keys: the form
-// engine, the scroll list and the idle hook put them into an event.
+// BIOS scan code times 256. The codes from DA00h up are not keys: the form
+// engine, the scroll list, the idle hook and the screens put them into an
+// event.
 
 #include <cstdint>
 
@@ -60,6 +61,21 @@ constexpr uint16_t KEY_CURSOR_RIGHT_BY = 0xFC00;
 constexpr uint16_t KEY_MOUSE_OUTSIDE = 0xFD00;
 constexpr uint16_t KEY_LIST_MOVED = 0xDA00;
 constexpr uint16_t KEY_LIST_DOUBLE_CLICK = 0xDB00;
+// The codes the screens hand themselves. Typed characters reach a screen
+// as 01h..FFh (80h..FFh are the accented letters and symbols of code page
+// 437) and real keys as scan codes up to A3h times 256, so these stand
+// above both: typing a or e with an accent is only ever a character.
+// A code the scroll list takes without moving.
+constexpr uint16_t KEY_LIST_SWALLOWED = 0xDC00;
+// A click on an entry row of a list that draws no entries itself.
+constexpr uint16_t KEY_LIST_ENTRY_CLICK = 0xDD00;
+// A menu editor's pending end: the next form run ends the editor as F10.
+constexpr uint16_t KEY_EDITOR_END = 0xDE00;
+// The file browser's own steps: search backward, search forward, load the
+// directory tree.
+constexpr uint16_t KEY_BROWSER_SEARCH_BACK = 0xE100;
+constexpr uint16_t KEY_BROWSER_SEARCH_FORWARD = 0xE200;
+constexpr uint16_t KEY_BROWSER_LOAD = 0xE300;
 // Handed to the idle hook by the log-on screen: restart the idle timers.
 constexpr uint16_t KEY_RESTART_IDLE_TIMERS = 0xFFFF;
 

@@ -35,4 +35,8 @@ void show_line_marker(Form& head, const InputEvent& event, int& marker_item, int
 // Blanks the marker when marker_item is a body item; marker_item becomes 0.
 void erase_line_marker(Form& head, int& marker_item);
 
+// Writes the marker (or, with `shown` false, a blank) one column left of
+// the item, whatever the event: for the editors' questions about a line.
+void draw_line_marker(const FormItem& item, bool shown);
+
 }  // namespace kv

@@ -13,11 +13,6 @@ namespace kv {
 
 namespace {
 
-// The code a list without display leaves for a click on an entry row.
-constexpr uint16_t LIST_ENTRY_CLICK = 0x0084;
-// A code the list swallows without moving.
-constexpr uint16_t LIST_IGNORED_CODE = 0x0080;
-
 // The repeat delays of the screen around the list, back when it ends.
 class QuickRepeat {
  public:
@@ -97,7 +92,7 @@ ListMove key_movement(ScrollList& list, InputEvent& event) {
     case KEY_SHIFT_TAB:
       if ((list.flags & LIST_SIBLING_TABS) != 0) move = {-sibling_distance(list, 0), false, true};
       break;
-    case LIST_IGNORED_CODE: move = {0, false, true}; break;
+    case KEY_LIST_SWALLOWED: move = {0, false, true}; break;
     default: break;
   }
   return move;
@@ -195,7 +190,7 @@ int run_scroll_list(ScrollList& list, InputEvent& event, const LeaveList& leave)
     }
     if (!displayed && mouse_event && event.code == 0 && click_state == 1 && list.hit >= 1 &&
         list.hit <= list.visible) {
-      event.code = LIST_ENTRY_CLICK;
+      event.code = KEY_LIST_ENTRY_CLICK;
     }
 
     if (event.code != 0) break;

@@ -40,7 +40,7 @@ void move_list_by(ScrollList& list, int amount, bool page, const InputEvent& eve
 // on the list's item, is taken as it is) until
 // something is left in the event for the caller: a key the list does not
 // use, KEY_LIST_MOVED, KEY_ENTRY_TAGGED or KEY_ENTRY_UNTAGGED,
-// KEY_LIST_DOUBLE_CLICK, 84h for a click on an entry of a list without
+// KEY_LIST_DOUBLE_CLICK, KEY_LIST_ENTRY_CLICK for a click on an entry of a list without
 // display; or until `leave` accepts a press outside the list, which then
 // shows the row marker on the current row. An empty list, or an event
 // holding Esc, returns at once. The mouse repeat delays in force are put

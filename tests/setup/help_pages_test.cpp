@@ -24,7 +24,7 @@ std::string first_line_of(const std::vector<uint8_t>& image, int page) {
 }
 
 TEST(ConfigurationHelpPages, TheSourceBuildsAndHoldsThePagesTheScreensShow) {
-  std::ifstream in(std::string(KV_TEST_FILES) + "/../../help/kvsetup_config.txt");
+  std::ifstream in(std::string(KV_TEST_FILES) + "/../../help/kvsetup.txt");
   ASSERT_TRUE(in.good());
   std::ostringstream source;
   source << in.rdbuf();

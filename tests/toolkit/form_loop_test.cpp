@@ -321,6 +321,29 @@ TEST_F(MouseFormTest, ClickOnATextFieldReturnsZeroWithTheFieldCurrent) {
   EXPECT_EQ(final_item, 3);
 }
 
+// A text field with a code of its own is activated by a double click, as
+// a button is: the first click brings the highlight, the second ends the
+// edit and a field that notifies hands its code up. A field without a code
+// goes on editing, the clicks placing its cursor.
+TEST_F(MouseFormTest, DoubleClickOnATextFieldWithACodeActivatesIt) {
+  struct Case {
+    const char* name;
+    uint16_t code;
+    uint16_t second_run;
+  };
+  for (const Case& c : {Case{"a field with a code", 0x1234, 0x1234}, Case{"a field without", 0, 27}}) {
+    item(3).return_code = c.code;
+    item(3).flags |= kv::ITEM_NOTIFY;
+    double_click_at(42, 5, 100);
+    EXPECT_EQ(run(), 0) << c.name << ": the first click makes the field current";
+    EXPECT_EQ(final_item, 3) << c.name;
+    if (c.code == 0) console->key(ESC, in_ms(900));
+    EXPECT_EQ(run(0, 3), c.second_run) << c.name;
+    EXPECT_EQ(final_item, c.code == 0 ? 5 : 3) << c.name;
+    EXPECT_EQ(item(3).data.get(), "text") << c.name;
+  }
+}
+
 TEST_F(MouseFormTest, ClickInAnAreaEndsWithZero) {
   click_at(40, 11, 100);
   EXPECT_EQ(run(), 0);

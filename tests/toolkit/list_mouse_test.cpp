@@ -204,7 +204,7 @@ TEST_F(ListTest, AClickOnTheCurrentEntryOfAListWithoutDisplayIsReported) {
   list.flags = kv::LIST_NO_DISPLAY;
   fill(30);
   click_at(entry_x(), entry_y(1), 100);
-  EXPECT_EQ(run(), 0x84);
+  EXPECT_EQ(run(), kv::KEY_LIST_ENTRY_CLICK);
   EXPECT_NE(row_text(entry_y(1), entry_x(), 8), "ENTRY000") << "nothing drawn";
 }
 

@@ -93,9 +93,18 @@ TEST_F(ListTest, UpAndHomeOnTheFirstEntryBeep) {
 
 TEST_F(ListTest, KeysTheListDoesNotUseAreLeftForTheCaller) {
   fill(12);
-  for (uint16_t key : {kv::KEY_ENTER, kv::KEY_F2, kv::KEY_TAB, kv::KEY_SPACE, kv::KEY_LEFT, uint16_t('x')}) {
+  // Accented letters (Ç 80h, ä 84h, å 86h) are typed characters like any other.
+  for (uint16_t key : {kv::KEY_ENTER, kv::KEY_F2, kv::KEY_TAB, kv::KEY_SPACE, kv::KEY_LEFT, uint16_t('x'),
+                       uint16_t(0x80), uint16_t(0x84), uint16_t(0x86)}) {
     EXPECT_EQ(run(key), key) << kvtest::key_name(key);
   }
+  EXPECT_EQ(list.current_index, 0);
+}
+
+TEST_F(ListTest, TheSwallowedCodeIsTakenWithoutAMove) {
+  fill(12);
+  console->key(kv::KEY_ESC, in_ms(300));
+  EXPECT_EQ(run(kv::KEY_LIST_SWALLOWED), kv::KEY_ESC) << "the list waited for the next key";
   EXPECT_EQ(list.current_index, 0);
 }
 

@@ -24,13 +24,21 @@ bool page_has_text(const std::vector<unsigned char>& file, size_t page) {
   return false;
 }
 
-// The pages KVSHELL's screens ask for (counted from 1) hold text, and every
-// cross-reference leads to a page that does.
-TEST(ShippedHelp, KvshellHasTheScreensPagesAndNoDeadLinks) {
-  const std::vector<unsigned char> file = read_help_file("KVSHELL.HLP");
+// The pages each program's screens ask for (counted from 1) hold text, and
+// every cross-reference leads to a page that does.
+struct ShippedFile {
+  const char* name;
+  std::vector<size_t> asked;
+};
+
+class ShippedHelp : public ::testing::TestWithParam<ShippedFile> {};
+
+TEST_P(ShippedHelp, HasTheScreensPagesAndNoDeadLinks) {
+  const ShippedFile& shipped = GetParam();
+  const std::vector<unsigned char> file = read_help_file(shipped.name);
   ASSERT_FALSE(file.empty());
   ASSERT_EQ(file.size() % PAGE_SIZE, 0u);
-  for (size_t asked : {2u, 3u, 6u}) EXPECT_TRUE(page_has_text(file, asked - 1)) << "page " << asked;
+  for (size_t asked : shipped.asked) EXPECT_TRUE(page_has_text(file, asked - 1)) << "page " << asked;
 
   int links = 0;
   for (size_t line = 0; line < file.size() / LINE_SIZE; ++line) {
@@ -46,5 +54,12 @@ TEST(ShippedHelp, KvshellHasTheScreensPagesAndNoDeadLinks) {
   }
   EXPECT_GT(links, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedHelp,
+                         ::testing::Values(ShippedFile{"KVSHELL.HLP", {2, 3, 6}},
+                                           ShippedFile{"KVSETUP.HLP", {1, 2, 3, 13}}),
+                         [](const ::testing::TestParamInfo<ShippedFile>& info) {
+                           return std::string(info.param.name).substr(0, 7);
+                         });
 
 }  // namespace

@@ -106,9 +106,13 @@ class MenuChecker {
       problems_.push_back(page_name(first) + " has owner " + std::to_string(one->owner_page) + ", not " +
                           std::to_string(owner));
     }
-    if (one->page_level == 0) problems_.push_back(page_name(first) + " was never saved (level 0)");
     std::vector<const MenuLine*> lines;
     check_packed(*one, first, lines);
+    // A sub-menu page is written empty when its line becomes a sub-menu, and
+    // gets its level when it is first saved with lines.
+    if (one->page_level == 0 && !lines.empty()) {
+      problems_.push_back(page_name(first) + " holds lines but was never saved (level 0)");
+    }
     if (one->second_page != 0) {
       const MenuPage* two = reach(one->second_page, "the second page of " + page_name(first));
       if (two != nullptr) {

@@ -5,7 +5,8 @@
 //
 // MENU.DAT: whole pages after the header; the menu tree from page 0 (its
 // second pages and sub-menus) reaches every page in use exactly once, each
-// with its own offset, its owner and packed lines in letter order; the
+// with its own offset, its owner and packed lines in letter order, saved
+// (a level) once it holds lines; the
 // chain of free pages is acyclic and every page on it is free and empty.
 // A text file: whole records; the free list is acyclic and every record on
 // it is free; every chain the menus name is in use, linked both ways,

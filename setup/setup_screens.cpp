@@ -1,0 +1,19 @@
+#include "setup/setup_screens.h"
+
+#include "maint/maintenance_hooks.h"
+#include "setup/exit_statistics.h"
+#include "setup/program_configuration.h"
+#include "setup/setup_state.h"
+#include "toolkit/lowlevel/program_records.h"
+
+namespace kv {
+
+void install_setup_screens() {
+  MaintenanceHooks& hooks = maintenance_hooks();
+  hooks.save_file_statistics = save_file_statistics;
+  hooks.program_configuration = [](ConfigRecord& copy) -> uint16_t {
+    return program_configuration(copy, config(), setup_state().config_changed, true);
+  };
+}
+
+}  // namespace kv

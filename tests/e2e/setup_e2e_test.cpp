@@ -1,0 +1,100 @@
+// KVSETUP end to end from KVSHELL's maintenance key, in a real terminal:
+// the shell hands over to KVSETUP, a new option is typed on the main menu
+// and made a sub-menu, F10 saves and hands back, and the shell shows the
+// option. MENU.DAT holds the new sub-menu with nothing broken.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "common/menu_page.h"
+#include "support/data_files/data_file_checks.h"
+#include "support/data_files/menu_file_image.h"
+#include "support/temp_dir.h"
+#include "tmux_session.h"
+#include "toolkit/lowlevel/byte_fields.h"
+
+namespace {
+
+using kvtest::shell_quoted;
+using kvtest::TmuxSession;
+
+bool shows(const TmuxSession& pane, const std::string& text) {
+  return pane.capture().find(text) != std::string::npos;
+}
+
+std::string last_line(const TmuxSession& pane) {
+  std::istringstream lines(pane.capture());
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (line.find_first_not_of(' ') != std::string::npos) last = line;
+  }
+  return last;
+}
+
+TEST(SetupEndToEnd, AnOptionMadeASubMenuInKvsetupShowsInTheShell) {
+  if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  kvtest::TempDir root;
+  root.mkdir("KV");
+  root.mkdir("tmp");
+  ASSERT_EQ(std::system((shell_quoted(KV_DEMO_TOOL) + " " + shell_quoted(root.path())).c_str()), 0);
+  std::filesystem::copy_file(KV_SHELL_PROGRAM, root / "KV/kvshell");
+  std::filesystem::copy_file(KV_SETUP_PROGRAM, root / "KV/kvsetup");
+  std::filesystem::copy_file(KV_INTERPRETER_PROGRAM, root / "KV/kvcmd");
+
+  TmuxSession pane("setup");
+  const std::string environment =
+      "env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV KV_DRIVES=C=" + root.path() +
+      " TMPDIR=" + (root / "tmp") + " PS1='kvtest$ ' KV_MOUSE=off";
+  ASSERT_TRUE(pane.start(environment + " bash --norc --noprofile", 80, 25, "xterm", root));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+  pane.literal("cd " + root.path() + "/KV && ./kvshell");
+  pane.keys("Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "C) People And System"); })) << pane.capture();
+  ASSERT_FALSE(shows(pane, "D)")) << pane.capture();
+
+  // F2: KVSETUP takes over.
+  pane.keys("F2");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "M A I N T E N A N C E"); })) << pane.capture();
+  pane.literal("a");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "M A I N   M E N U"); })) << pane.capture();
+
+  // A new option on line D, made a sub-menu with Enter.
+  pane.keys("Down Down Down");
+  pane.literal("Games");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Games"); })) << pane.capture();
+  pane.keys("Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Is Not Available In This Build."); }))
+      << pane.capture();
+  pane.keys("Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !shows(pane, "Not Available"); })) << pane.capture();
+
+  // F10 ends KVSETUP and hands back to the shell, which shows the option.
+  pane.keys("F10");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Games") && shows(pane, "F2 Maintenance"); }))
+      << pane.capture();
+  EXPECT_FALSE(shows(pane, "C R E A T E")) << pane.capture();
+
+  const std::string bytes = root.read("KV/MENU.DAT");
+  const kvtest::FileBytes file(bytes.begin(), bytes.end());
+  const kvtest::MenuFileImage menu = kvtest::MenuFileImage::from_bytes(file);
+  bool found = false;
+  for (const kv::MenuLine& line : menu.pages[0].lines) {
+    if (kv::text_of(line.description) != "Games") continue;
+    found = true;
+    EXPECT_EQ(line.letter_index, 3) << "line D";
+    EXPECT_EQ(line.option_word & kv::OPTION_SUB_MENU, kv::OPTION_SUB_MENU);
+    EXPECT_NE(line.target, 0u);
+  }
+  EXPECT_TRUE(found);
+  const auto problems = kvtest::menu_file_problems(file);
+  EXPECT_TRUE(problems.empty()) << kvtest::describe_problems(problems);
+
+  // F10 at the shell's main menu leaves for the prompt.
+  pane.keys("F10");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return last_line(pane) == "kvtest$"; })) << pane.capture();
+}
+
+}  // namespace
