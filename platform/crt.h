@@ -104,6 +104,22 @@ int ferror(Stream* stream);
 void clearerr(Stream* stream);
 int fileno(Stream* stream);
 
+// ---- Memory and commands --------------------------------------------------------
+
+// The largest block the heap could hand out now, in bytes: the site's heap
+// budget (dos::Settings::heap_budget). A DOS program sizes its buffers by
+// this figure (the run-time's coreleft); on the host it is a setting, not
+// what is left of 640 KB.
+uint64_t largest_heap_block();
+
+// Runs a command line through the command interpreter that COMSPEC names
+// ("COMSPEC /C command"), as the run-time's system() does: the interpreter
+// is a child of the program, which waits for it; the screen is handed to
+// it meanwhile and taken back afterwards. Never through the host's shell.
+// The interpreter's exit code, or -1 when it could not be started (no
+// COMSPEC, or not a program).
+int system(std::string_view command);
+
 // ---- Program end ---------------------------------------------------------------
 
 // The most routines `atexit` keeps, as the run-time's table holds.

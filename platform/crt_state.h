@@ -42,6 +42,8 @@ struct RuntimeState {
   Stream* printer = nullptr;
   // Routines `atexit` registered, in their order.
   std::vector<void (*)()> exit_routines;
+  // What `largest_heap_block` answers (the site's heap budget).
+  uint64_t heap_budget = 0;
 };
 
 // Writes out every stream's buffer (program end, machine teardown).

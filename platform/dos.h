@@ -87,6 +87,9 @@ struct FreeSpace {
   uint16_t total_clusters = 0;
 };
 
+// The heap budget when KV_HEAP gives none.
+inline constexpr uint64_t kDefaultHeapBudget = uint64_t{256} << 20;
+
 // How a site maps its DOS view onto the host; read from the environment
 // (see README) when the machine is made, set directly by tests.
 struct Settings {
@@ -96,6 +99,10 @@ struct Settings {
   // LPT1..LPT3: empty (no printer: not ready), a host file to append to, or
   // "|command" to pipe into a command (for example "|lp").
   std::array<std::string, 3> printers;
+  // The bytes a program's heap may hand out (KV_HEAP, "256M"): the run-time
+  // reports it as its largest free block, where a DOS program's heap is
+  // what is left of 640 KB.
+  uint64_t heap_budget = kDefaultHeapBudget;
   // Current drive at start (0 = A). Unset: C: when mapped, else the first
   // mapped hard drive.
   std::optional<uint8_t> start_drive;
@@ -104,7 +111,7 @@ struct Settings {
   std::optional<std::vector<std::pair<std::string, std::string>>> host_environment;
   std::optional<std::string> host_working_directory;
 
-  // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3. With
+  // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3, KV_HEAP. With
   // nothing set, C: is the host's root folder.
   static Settings from_environment();
   // The same from a lookup of variables; relative host paths are taken
@@ -154,6 +161,11 @@ uint16_t unlock_region(Handle handle, uint32_t offset, uint32_t length);
 
 uint16_t delete_file(std::string_view path);
 uint16_t rename_file(std::string_view from, std::string_view to);
+// Renames the file `from` over the file `to` in one step, as the host's
+// rename does: whoever opens `to` finds the old file or the new one, never
+// none. Where `to` does not exist, as rename_file. A read-only `to` is not
+// replaced (5). Handles open on the old file stay on it.
+uint16_t replace_file(std::string_view from, std::string_view to);
 uint16_t get_attributes(std::string_view path, uint16_t& attributes);
 uint16_t set_attributes(std::string_view path, uint16_t attributes);
 uint16_t find_first(std::string_view pattern, uint16_t attributes, FindData& dta);

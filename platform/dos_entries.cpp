@@ -85,6 +85,27 @@ uint16_t rename_file(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+uint16_t replace_file(std::string_view from, std::string_view to) {
+  Kernel::State& k = kernel_state();
+  Resolved a, b;
+  if (uint16_t error = resolve(k, from, Access::Write, false, a); error != kOk) return error;
+  if (uint16_t error = resolve(k, to, Access::Write, false, b); error != kOk) return error;
+  if (a.path.drive != b.path.drive) return kNotSameDevice;
+  if (a.device != names::Device::None || a.root) return a.root ? kAccessDenied : kFileNotFound;
+  if (!a.entry) return kFileNotFound;
+  if (b.device != names::Device::None || b.root) return kAccessDenied;
+  if (a.entry->kind == EntryKind::Directory) return kAccessDenied;
+  if (b.entry && b.entry->kind == EntryKind::Directory) return kAccessDenied;
+  if (folder_read_only(a.folder) || folder_read_only(b.folder)) return kAccessDenied;
+  struct stat st{};
+  if (b.entry && stat(b.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(st)) return kAccessDenied;
+  // An existing `to` is replaced under its own host name.
+  if (::rename(a.host.c_str(), b.host.c_str()) != 0) return error_from_errno(errno);
+  k.folders.forget(a.folder);
+  k.folders.forget(b.folder);
+  return kOk;
+}
+
 uint16_t get_attributes(std::string_view path, uint16_t& attributes) {
   Kernel::State& k = kernel_state();
   Resolved r;

@@ -168,6 +168,7 @@ Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
     if (is_drive_letter(l) && !folder.empty()) roots[drive_index(l)] = normalise_host_path(folder, cwd);
   }
   for (size_t port = 0; port < printers.size(); ++port) printers[port].set_target(settings.printers[port]);
+  runtime.heap_budget = settings.heap_budget;
 
   handles[0].kind = HandleKind::Console;
   handles[0].access = kOpenRead;

@@ -1,5 +1,5 @@
-// The site's mapping of the DOS view onto the host, read from KV_DRIVES and
-// KV_LPT1..KV_LPT3.
+// The site's mapping of the DOS view onto the host, read from KV_DRIVES,
+// KV_LPT1..KV_LPT3 and KV_HEAP.
 
 #include <unistd.h>
 
@@ -40,6 +40,34 @@ std::string normalise_host_path(std::string_view path, std::string_view base) {
   return out.empty() ? "/" : out;
 }
 
+namespace {
+
+// "262144", "512K", "256M", "1G" (either case); none for anything else,
+// for 0 and for more than 1 TB.
+std::optional<uint64_t> heap_bytes(std::string_view text) {
+  std::string value = pc::trim_blanks(text);
+  if (value.empty()) return std::nullopt;
+  int shift = 0;
+  switch (pc::upper_ascii(value.back())) {
+    case 'K': shift = 10; break;
+    case 'M': shift = 20; break;
+    case 'G': shift = 30; break;
+    default: break;
+  }
+  if (shift != 0) value.pop_back();
+  if (value.empty() || value.size() > 13) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  const uint64_t bytes = number << shift;
+  if (number == 0 || bytes >> shift != number || bytes > (uint64_t{1} << 40)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 Settings Settings::from_values(const std::function<std::optional<std::string>(const char*)>& lookup,
                                const std::string& working_directory) {
   Settings settings;
@@ -68,6 +96,9 @@ Settings Settings::from_values(const std::function<std::optional<std::string>(co
     auto value = lookup(name.c_str());
     if (!value || value->empty()) continue;
     settings.printers[port] = value->front() == '|' ? *value : normalise_host_path(*value, working_directory);
+  }
+  if (auto heap = lookup("KV_HEAP")) {
+    if (std::optional<uint64_t> bytes = heap_bytes(*heap)) settings.heap_budget = *bytes;
   }
   return settings;
 }

@@ -89,10 +89,9 @@ void end_open_usage_record(uint32_t number) {
   if (number == 0) return;
   DataHandle handle = CLOSED_HANDLE;
   if (open_usage_log(handle, configured_usage_log_name(), false) != USAGE_LOG_OPEN) return;
-  if (read_usage_record(handle, number) == static_cast<int>(USAGE_RECORD_SIZE) &&
-      usage_log_state().current_record.elapsed_seconds == 0) {
-    end_usage_record(handle, number);
-  }
+  // Only a record not ended yet is ended; one that a deletion of usage
+  // records has moved is found below its old number.
+  end_usage_record(handle, number);
   close_handle(handle);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/crt.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -51,6 +52,40 @@ uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
   return elapsed_seconds_between(days, seconds_of(start), seconds_of(now.time));
 }
 
+// The user's record that is still open: theirs, not ended yet, and of the
+// activity the user record names (when it names one).
+bool is_open_record_of_user(const UsageRecord& record) {
+  const std::string activity = text_of(user().activity);
+  return belongs_to_signed_on_user(record) && record.elapsed_seconds == 0 &&
+         (activity.empty() || text_of(record.activity) == activity);
+}
+
+// Reads record n into the current record; true when it is there whole and
+// is the user's open record.
+bool open_record_at(DataHandle& handle, uint32_t n) {
+  return read_usage_record(handle, n) == static_cast<int>(USAGE_RECORD_SIZE) &&
+         is_open_record_of_user(usage_log_state().current_record);
+}
+
+// The number of the user's open record, read into the current record; 0
+// when there is none. The number kept since the record was begun is
+// tried first. A deletion of usage records moves records only towards
+// the start, so when the record is not there it is looked for below it,
+// the nearest first (the latest begun).
+uint32_t find_open_record(DataHandle& handle, uint32_t hint) {
+  // A record that is not there whole (past the end, cut off) has nothing
+  // to complete; writing it would make one up.
+  if (open_record_at(handle, hint)) return hint;
+  const long length = crt::filelength(handle);
+  const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
+  const uint32_t count =
+      length > header ? static_cast<uint32_t>((length - header) / static_cast<long>(USAGE_RECORD_SIZE)) : 0;
+  for (uint32_t n = std::min(hint - 1, count); n >= 1; --n) {
+    if (open_record_at(handle, n)) return n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool is_denied_name(std::string_view field_text) {
@@ -90,22 +125,22 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(record, bytes);
-  record_number = append_log_record(handle, bytes);
+  record_number = append_log_record(handle, bytes, usage_log_path(configured_usage_log_name()));
 }
 
 int end_usage_record(DataHandle& handle, uint32_t record_number) {
   UsageLogInUse log(handle);
-  if (!log.open() || !usage_log_is_current(handle)) return USAGE_RECORD_UNCHANGED;
-  // A record that is not there whole (number 0, past the end, cut off)
-  // has nothing to complete; writing it would make one up.
-  if (read_usage_record(handle, record_number) != static_cast<int>(USAGE_RECORD_SIZE)) {
-    return USAGE_RECORD_UNCHANGED;
-  }
+  if (!log.open() || !usage_log_is_current(handle) || record_number == 0) return USAGE_RECORD_UNCHANGED;
+  // The deletion of usage records takes the same lock: the record found
+  // here stays where it is until it is written.
+  SharedLogLock lock(handle, usage_log_path(configured_usage_log_name()));
+  if (handle < 0 || !usage_log_is_current(handle)) return USAGE_RECORD_UNCHANGED;
+  const uint32_t number = find_open_record(handle, record_number);
+  if (number == 0) return USAGE_RECORD_UNCHANGED;
   UsageRecord& record = usage_log_state().current_record;
-  if (!belongs_to_signed_on_user(record)) return USAGE_RECORD_UNCHANGED;
   record.elapsed_seconds = elapsed_until(record, current_date_time());
   record.idle_seconds = 0;
-  return write_usage_record(handle, record_number) == 1 ? USAGE_RECORD_ENDED : USAGE_RECORD_UNCHANGED;
+  return write_usage_record(handle, number) == 1 ? USAGE_RECORD_ENDED : USAGE_RECORD_UNCHANGED;
 }
 
 void trim_user_names() {

@@ -210,7 +210,7 @@ TEST_F(CriteriaScreen, AReportToAFileNeedsANameItsDirectoryAndLeaveToOverwrite) 
       {"C:\\REPORTS\\OLD.TXT", "File Exists. Overwrite?"},
       {"C:\\NEW\\U.TXT", "\"C:\\NEW\"\xFF"},
       {"C:NEW\\U.TXT", "\"C:\\NEW\"\xFF"},
-      {"C:\\REPORTS\\NEW.TXT", "Usage Reports Are Not Available"},
+      {"C:\\REPORTS\\NEW.TXT", "Matched Selection Criteria."},
   };
   for (const FileCheck& c : cases) {
     restart();
@@ -251,7 +251,7 @@ TEST_F(CriteriaScreen, AMissingDirectoryIsMadeOnlyWithYes) {
   kvtest::UsageRun run = print_with(to_new_directory, {F2, key_of('n')});
   ASSERT_TRUE(run.waiting);
   EXPECT_FALSE(host_exists("NEW"));
-  EXPECT_FALSE(shows("Usage Reports Are Not Available")) << "the form stays";
+  EXPECT_FALSE(shows("Matched Selection Criteria.")) << "the form stays";
   EXPECT_EQ(kv::text_of(settings().output_file), "C:\\NEW\\SUB\\U.TXT") << "the root after the drive";
   EXPECT_TRUE(highlighted("C:\\NEW\\SUB\\U.TXT")) << "the file name is current\n" << screen();
 
@@ -259,7 +259,7 @@ TEST_F(CriteriaScreen, AMissingDirectoryIsMadeOnlyWithYes) {
   run = print_with(to_new_directory, {F2, key_of('y')});
   ASSERT_TRUE(run.waiting);
   EXPECT_TRUE(std::filesystem::is_directory(drive_c / "NEW/SUB"));
-  EXPECT_TRUE(shows("Usage Reports Are Not Available")) << "on to the report\n" << screen();
+  EXPECT_TRUE(shows("Matched Selection Criteria.")) << "on to the report\n" << screen();
 }
 
 TEST_F(CriteriaScreen, TheFileChecksAreForReportsToAFileOnly) {
@@ -271,7 +271,7 @@ TEST_F(CriteriaScreen, TheFileChecksAreForReportsToAFileOnly) {
       {F2});
   ASSERT_TRUE(run.waiting);
   EXPECT_FALSE(shows("File Name Is Required."));
-  EXPECT_TRUE(shows("Usage Reports Are Not Available")) << screen();
+  EXPECT_TRUE(shows("Matched Selection Criteria.")) << screen();
 }
 
 TEST_F(CriteriaScreen, ABarGraphCannotHaveTheDateAsItsPrimaryKey) {
@@ -291,7 +291,7 @@ TEST_F(CriteriaScreen, ABarGraphCannotHaveTheDateAsItsPrimaryKey) {
   run = print_with(bar_graph_by_date, {DOWN, DOWN, RIGHT, F2});
   ASSERT_TRUE(run.waiting);
   EXPECT_EQ(settings().report_type, kv::REPORT_TYPE_DETAILED);
-  EXPECT_TRUE(shows("Usage Reports Are Not Available")) << "a detailed report may\n" << screen();
+  EXPECT_TRUE(shows("Matched Selection Criteria.")) << "a detailed report may\n" << screen();
 }
 
 TEST_F(CriteriaScreen, EscAsksOnlyWhenACriterionChanged) {

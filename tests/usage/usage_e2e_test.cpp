@@ -1,7 +1,7 @@
 // KVUSAGE end to end on the demonstration installation, in a real
 // terminal: KVSHELL's maintenance key hands over to it (KVSETUP is not
 // installed), a log is picked from the list and the criteria changed, F2
-// says that this build prints no reports, and F10 saves the criteria and
+// finds none of its unfinished, undated records, and F10 saves the criteria and
 // hands back to KVSHELL, whose F10 ends at the bash prompt. A log that is
 // not a usage log is left as it was.
 
@@ -54,9 +54,9 @@ TEST(UsageEndToEnd, FromTheShellsMaintenanceKeyToTheCriteriaAndBack) {
   pane.keys("Right");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Monthly]"); })) << pane.capture();
   pane.keys("F2");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Usage Reports Are Not Available"); })) << pane.capture();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return pane.shows("Matched Selection Criteria."); })) << pane.capture();
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return !pane.shows("Usage Reports Are Not Available"); }));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !pane.shows("Matched Selection Criteria."); }));
 
   // F10 keeps the criteria and goes back to the shell.
   pane.keys("F10");
