@@ -96,9 +96,10 @@ int emit_printed(ReportOutput& out, std::string_view text) {
       if (const int r = write_page_header(out); r != 0) return r;
     }
   }
-  if (out.line + PAGE_FOOT_LINES < page) {
-    if (const int r = write_printed_line(out, text); r != 0) return r;
-  }
+  // A separator or empty line that would fall into the foot is dropped;
+  // only the lines written count, so that every page keeps its length.
+  if (out.line + PAGE_FOOT_LINES >= page) return 0;
+  if (const int r = write_printed_line(out, text); r != 0) return r;
   ++out.line;
   // The printer starts a new page of its own at a form feed.
   if (out.device == DEVICE_PRINTER && text.size() == 1 && text[0] == FORM_FEED) out.line = 0;
