@@ -3,6 +3,7 @@
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/bios_services.h"
 #include "toolkit/lowlevel/config_record.h"
+#include "toolkit/lowlevel/interrupts.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/message_box.h"
@@ -29,6 +30,7 @@ int printer_ready() {
     // Every change of the status starts the two seconds again.
     int since = current_second();
     for (;;) {
+      release_time_slice();
       const int now = printer_status(LPT1);
       if (now == PRINTER_READY_STATUS) return 0;
       const int second = current_second();

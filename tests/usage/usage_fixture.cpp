@@ -93,8 +93,10 @@ void UsageTest::write_current_log(const std::string& name, size_t records) {
   write_host_bytes(kv_file(name), current_log(Bytes(records * kv::USAGE_RECORD_SIZE, 0)));
 }
 
-UsageRun UsageTest::run_usage(const std::vector<uint16_t>& keys) {
+UsageRun UsageTest::run_usage(const std::vector<uint16_t>& keys, const std::vector<uint16_t>& late_keys,
+                              uint64_t late_after_us) {
   type_keys(*console, *clock, keys);
+  if (!late_keys.empty()) type_keys(*console, *clock, late_keys, late_after_us);
   kv::input_state().idle_hook = stop_when_idle;
   return run_entry({"C:\\KV\\KVUSAGE.EXE", "\xFF"}, kv::usage_main);
 }

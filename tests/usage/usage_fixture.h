@@ -59,8 +59,11 @@ class UsageTest : public FrameTest {
   void write_current_log(const std::string& name, size_t records);
 
   // Starts KVUSAGE in C:\KV with the launch marker, types `keys` and runs
-  // until the program ends or waits with nothing left to read.
-  UsageRun run_usage(const std::vector<uint16_t>& keys);
+  // until the program ends or waits with nothing left to read. `late_keys`
+  // come `late_after_us` after the start, for a key that must not be
+  // typed ahead of a beep (which empties the keyboard buffer).
+  UsageRun run_usage(const std::vector<uint16_t>& keys, const std::vector<uint16_t>& late_keys = {},
+                     uint64_t late_after_us = 0);
 
   std::string row(int r) const;
   // The row of the screen that shows `text`, or -1.
