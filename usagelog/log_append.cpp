@@ -36,6 +36,10 @@ bool lock_shared_log(DataHandle handle) {
 
 void unlock_shared_log(DataHandle handle) { dos::unlock_region(handle, LOG_APPEND_LOCK_OFFSET, kLockLength); }
 
+void reopen_if_replaced(DataHandle& handle, std::string_view path) {
+  if (handle >= 0 && is_retired(handle)) open_data_file(handle, path, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, 0);
+}
+
 SharedLogLock::SharedLogLock(DataHandle& handle, std::string_view path) : handle_(handle) {
   for (int attempt = 0; attempt < kReopenAttempts && handle_ >= 0; ++attempt) {
     held_ = lock_shared_log(handle_);

@@ -47,6 +47,10 @@ void unlock_shared_log(DataHandle handle);
 // learns, once it has the lock, to open the log again.
 void retire_replaced_log(DataHandle handle);
 
+// When the file `handle` holds is not a current log (a log replaced since
+// it was opened), opens `path` again into `handle`.
+void reopen_if_replaced(DataHandle& handle, std::string_view path);
+
 // Appends `record` after the last whole record of the log (a cut-off
 // record at the end is dropped first), as one write, while holding the
 // lock; `path` is the log's, for a log replaced meanwhile. Gives the

@@ -112,6 +112,8 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
   if (denied) set_text(u.project_id, without_trailing_blanks(text_of(record.project_id)));
 
   UsageLogInUse log(handle);
+  const std::string path = usage_log_path(configured_usage_log_name());
+  if (log.open()) reopen_if_replaced(handle, path);
   if (!log.open() || !usage_log_is_current(handle)) return;
 
   set_text(record.activity, activity);
@@ -125,15 +127,19 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(record, bytes);
-  record_number = append_log_record(handle, bytes, usage_log_path(configured_usage_log_name()));
+  record_number = append_log_record(handle, bytes, path);
 }
 
 int end_usage_record(DataHandle& handle, uint32_t record_number) {
   UsageLogInUse log(handle);
-  if (!log.open() || !usage_log_is_current(handle) || record_number == 0) return USAGE_RECORD_UNCHANGED;
+  const std::string path = usage_log_path(configured_usage_log_name());
+  if (log.open()) reopen_if_replaced(handle, path);
+  if (!log.open() || !usage_log_is_current(handle) || record_number == 0) {
+    return USAGE_RECORD_UNCHANGED;
+  }
   // The deletion of usage records takes the same lock: the record found
   // here stays where it is until it is written.
-  SharedLogLock lock(handle, usage_log_path(configured_usage_log_name()));
+  SharedLogLock lock(handle, path);
   if (handle < 0 || !usage_log_is_current(handle)) return USAGE_RECORD_UNCHANGED;
   const uint32_t number = find_open_record(handle, record_number);
   if (number == 0) return USAGE_RECORD_UNCHANGED;

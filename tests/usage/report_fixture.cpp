@@ -15,6 +15,13 @@
 
 namespace kvtest {
 
+namespace {
+
+// Well after the question has come up.
+constexpr uint64_t ANSWER_AFTER_US = 5'000'000;
+
+}  // namespace
+
 Bytes usage_record_bytes(const AppRun& run) {
   kv::UsageRecord u;
   kv::set_text(u.project_id, run.project);
@@ -91,8 +98,8 @@ UsageRun ReportTest::report(const std::vector<uint16_t>& keys) {
   return run_usage(std::vector<uint16_t>{key_of('a'), F2} + keys);
 }
 
-UsageRun ReportTest::deletion(const std::vector<uint16_t>& keys) {
-  return run_usage(std::vector<uint16_t>{key_of('b'), F2} + keys);
+UsageRun ReportTest::deletion(const std::vector<uint16_t>& answer) {
+  return run_usage({key_of('b'), F2}, answer, ANSWER_AFTER_US);
 }
 
 std::vector<kv::SortRecord> ReportTest::sorted_records(bool* marker) const {

@@ -49,7 +49,9 @@ class ReportTest : public UsageTest {
   // Print Reports (or Delete Data), F2, then `keys`. A report file of an
   // earlier run is removed first.
   UsageRun report(const std::vector<uint16_t>& keys);
-  UsageRun deletion(const std::vector<uint16_t>& keys);
+  // Delete Data, F2, and the keys after the question: they come late, as
+  // the question's error beep drops keys typed ahead.
+  UsageRun deletion(const std::vector<uint16_t>& answer);
 
   // The sort records of KV\TEMP.SRT without its run-end markers, whether
   // it ends with a marker and the 1Ah byte, and the run files left.

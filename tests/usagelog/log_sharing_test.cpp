@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "usage_log_fixture.h"
+#include "usagelog/log_append.h"
 #include "usagelog/event_log.h"
 #include "usagelog/usage_log_file.h"
 #include "usagelog/usage_records.h"
@@ -85,6 +87,41 @@ TEST_F(LogSharing, TwoProgramsAppendingAtOnceLoseNoRecord) {
     ++events[kv::text_of(e.user_name)];
   }
   for (const std::string& name : names) EXPECT_EQ(events[name], events_each) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// A program that held the log open while a deletion put a thinned copy in
+// its place appends to the new log, not to the old file it still holds.
+TEST_F(LogSharing, AWriterOfALogReplacedMeanwhileWritesIntoTheNewOne) {
+  kv::config().log_on_flags = kv::LOG_ON_USAGE_TRACKING | kv::LOG_ON_USER_NAME | kv::LOG_ON_PROJECT_ID;
+  kv::set_text(kv::user().user_name, "ANN");
+  kv::set_text(kv::user().project_id, "ALPHA");
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log(kvtest::Bytes(3 * 68, 'x')));
+  kv::DataHandle held = kv::CLOSED_HANDLE;
+  ASSERT_EQ(kv::open_usage_log(held, "USAGE", false), kv::USAGE_LOG_OPEN);
+
+  // The deletion: the thinned copy renamed over the log under the lock,
+  // the old file marked through its own handle.
+  write_host_bytes(data("USAGE.BAK"), kvtest::current_log(kvtest::Bytes(68, 'y')));
+  kv::DataHandle old_log = kv::CLOSED_HANDLE;
+  ASSERT_EQ(kv::open_usage_log(old_log, "USAGE", false), kv::USAGE_LOG_OPEN);
+  ASSERT_TRUE(kv::lock_shared_log(old_log));
+  ASSERT_EQ(dos::replace_file("C:\\DATA\\USAGE.BAK", "C:\\DATA\\USAGE.LOG"), dos::kOk);
+  kv::retire_replaced_log(old_log);
+  kv::unlock_shared_log(old_log);
+  kv::close_handle(old_log);
+
+  uint32_t number = 0;
+  kv::begin_usage_record(held, "WP.EXE", "Word Processing", number);
+  kv::close_handle(held);
+  EXPECT_EQ(number, 2u) << "the record follows the one record of the new log";
+  const auto records = usage_records_of("USAGE.LOG");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(kv::text_of(records[1].user_name), "ANN");
+  EXPECT_FALSE(host_exists(data("USAGE.BAK")));
 }
 
 }  // namespace

@@ -302,3 +302,50 @@ TEST_F(UsageRecords, TrimmingNormalisesNoneAndDropsTrailingBlanks) {
 }
 
 }  // namespace
+
+// A deletion of usage records moved the user's open record down: it is
+// found below the number kept for it, by its user, project and activity,
+// and only while it is not ended yet.
+TEST_F(UsageRecords, TheOpenRecordIsFoundBelowItsNumberAfterADeletion) {
+  kv::set_text(kv::user().activity, "Word Processing");
+  struct Case {
+    std::string label;
+    std::vector<std::string> users;  // the records after the deletion, in order; "ann*" is ended
+    uint32_t hint;
+    uint32_t ended;  // 0: none
+  };
+  const std::vector<Case> cases = {
+      {"still at its number", {"BOB", "ANN"}, 2, 2},
+      {"moved down by two", {"BOB", "ANN", "BOB"}, 4, 2},
+      {"past the end of the thinned log", {"ANN"}, 5, 1},
+      {"the nearest below, the latest begun", {"ANN", "BOB", "ANN", "BOB"}, 4, 3},
+      {"an ended record is not taken", {"ann*", "BOB"}, 2, 0},
+      {"deleted: none of the user's", {"BOB", "BOB"}, 3, 0},
+      {"number 0 means none", {"ANN"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kvtest::Bytes records;
+    for (const std::string& who : c.users) {
+      kv::UsageRecord r;
+      kv::set_text(r.project_id, "ALPHA");
+      kv::set_text(r.user_name, who == "ann*" ? "ANN" : who);
+      kv::set_text(r.activity, "Word Processing");
+      r.start_date = kv::pack_dos_date(1995, 6, 30);
+      r.start_time = static_cast<uint16_t>(kv::pack_dos_time(9, 0, 0));
+      r.elapsed_seconds = who == "ann*" ? 600 : 0;
+      records = concat(records, kvtest::record_bytes(r));
+    }
+    write_host_bytes(data("USAGE.LOG"), kvtest::current_log(records));
+    clock->set(1995, 6, 30, 10, 0, 0);
+    EXPECT_EQ(end(c.hint), c.ended == 0 ? kv::USAGE_RECORD_UNCHANGED : kv::USAGE_RECORD_ENDED) << c.label;
+    const auto after = usage_records_of("USAGE.LOG");
+    for (size_t i = 0; i < after.size(); ++i) {
+      const bool should_end = i + 1 == c.ended;
+      const uint32_t expected = should_end ? 3600 : (c.users[i] == "ann*" ? 600 : 0);
+      EXPECT_EQ(after[i].elapsed_seconds, expected) << c.label << ", record " << i + 1;
+    }
+  }
+  // Another activity of the same user is not the record begun.
+  kv::set_text(kv::user().activity, "Spreadsheet");
+  EXPECT_EQ(end(1), kv::USAGE_RECORD_UNCHANGED);
+}
