@@ -89,6 +89,44 @@ TEST_F(DosTest, RenameWithinAndAcrossFoldersButNeverOverAName) {
   EXPECT_EQ(dos::rename_file("B.TXT", "D:\\B.TXT"), dos::kNotSameDevice);
 }
 
+// The one step that puts a file in another's place: who opens the name
+// finds the old file or the new, and a handle on the old one stays on it.
+TEST_F(DosTest, ReplaceRenamesOverAFileInOneStep) {
+  drive_c.write("log.txt", "old");
+  drive_c.write("new.txt", "new");
+  dos::Handle held = -1;
+  ASSERT_EQ(dos::open_file("LOG.TXT", dos::kOpenRead, held), dos::kOk);
+  ASSERT_EQ(dos::replace_file("NEW.TXT", "LOG.TXT"), dos::kOk);
+  EXPECT_EQ(dos_read("LOG.TXT"), "new");
+  EXPECT_FALSE(host_exists("new.txt"));
+  EXPECT_TRUE(host_exists("log.txt")) << "the replaced file keeps its host name";
+  char bytes[4] = {};
+  uint32_t done = 0;
+  ASSERT_EQ(dos::read_file(held, bytes, 3, done), dos::kOk);
+  EXPECT_EQ(std::string(bytes, done), "old");
+  dos::close_file(held);
+  ASSERT_EQ(dos::replace_file("LOG.TXT", "FRESH.TXT"), dos::kOk) << "onto a free name as a rename";
+  EXPECT_EQ(dos_read("FRESH.TXT"), "new");
+
+  struct Case {
+    std::string from, to;
+    uint16_t error;
+  };
+  drive_c.write("a.txt", "a");
+  drive_c.write("ro.txt", "r");
+  drive_c.mkdir("dir");
+  ::chmod((drive_c / "ro.txt").c_str(), 0444);
+  for (const Case& c : std::vector<Case>{{"NONE.TXT", "A.TXT", dos::kFileNotFound},
+                                         {"A.TXT", "RO.TXT", dos::kAccessDenied},
+                                         {"A.TXT", "DIR", dos::kAccessDenied},
+                                         {"DIR", "B.TXT", dos::kAccessDenied},
+                                         {"A.TXT", "NODIR\\B.TXT", dos::kPathNotFound}}) {
+    EXPECT_EQ(dos::replace_file(c.from, c.to), c.error) << c.from << " over " << c.to;
+  }
+  EXPECT_EQ(drive_c.read("ro.txt"), "r");
+  EXPECT_EQ(drive_c.read("a.txt"), "a");
+}
+
 TEST_F(DosTest, ReadOnlyIsTheOwnerWriteBit) {
   drive_c.write("f.txt", "x");
   uint16_t attributes = 0;

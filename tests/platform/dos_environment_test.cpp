@@ -3,6 +3,7 @@
 // form.
 
 #include <map>
+#include <optional>
 
 #include "dos_test_support.h"
 
@@ -19,6 +20,23 @@ dos::Settings parse(const std::map<std::string, std::string>& values) {
         return it->second;
       },
       "/home/ann");
+}
+
+TEST(SettingsTest, TheHeapBudgetTakesBytesKilobytesMegabytesOrGigabytes) {
+  struct Case {
+    std::optional<std::string> value;
+    uint64_t budget;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, uint64_t{256} << 20}, {"262144", 262144},      {"512k", 512 << 10},
+      {" 64M ", uint64_t{64} << 20},       {"2G", uint64_t{2} << 30}, {"0", uint64_t{256} << 20},
+      {"12x", uint64_t{256} << 20},        {"M", uint64_t{256} << 20}, {"2048G", uint64_t{256} << 20},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> values;
+    if (c.value) values["KV_HEAP"] = *c.value;
+    EXPECT_EQ(parse(values).heap_budget, c.budget) << c.value.value_or("(unset)");
+  }
 }
 
 TEST(SettingsTest, DrivesAndPrintersComeFromTheirVariables) {

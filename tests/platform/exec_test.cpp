@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/crt.h"
 #include "platform/dos.h"
 #include "support/machine_fixture.h"
 
@@ -39,6 +40,25 @@ TEST_F(MachineTest, ExecRefusesWhatItCannotLoadWithADosError) {
   drive_c.write("junk", "\x01\x02\x03 not a program");
   chmod((drive_c / "junk").c_str(), 0755);
   EXPECT_EQ(dos::exec_program("C:\\JUNK.EXE", {}), dos::kInvalidFormat);
+}
+
+}  // namespace
+
+namespace {
+
+// system(): the command line goes to COMSPEC as "/C command", split as
+// DOS splits a tail and never through a shell; the program waits for its
+// exit code. Without a COMSPEC that names a program there is nothing to
+// run it with.
+TEST_F(MachineTest, SystemRunsTheCommandThroughComspecAndGivesItsExitCode) {
+  EXPECT_EQ(crt::system("ECHO x"), -1) << "no COMSPEC";
+  drive_c.write("cmd", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + std::string(drive_c / "args") + "'\nexit 3\n");
+  chmod((drive_c / "cmd").c_str(), 0755);
+  dos::set_env("COMSPEC", "C:\\CMD.EXE");
+  EXPECT_EQ(crt::system("COPY \"A B\" C; rm -rf $HOME"), 3);
+  EXPECT_EQ(drive_c.read("args"), "/C|COPY|A B|C;|rm|-rf|$HOME|");
+  dos::set_env("COMSPEC", "C:\\NONE.EXE");
+  EXPECT_EQ(crt::system("ECHO x"), -1);
 }
 
 }  // namespace
