@@ -17,6 +17,8 @@ namespace kv {
 namespace {
 
 constexpr int DIRECTORY_ATTRIBUTE = 0x10;
+constexpr int FILE_NOT_FOUND = 2;
+constexpr int NO_MORE_FILES = 18;
 // The byte that sets a name apart in a question (a blank that is no
 // blank to DOS).
 constexpr char NAME_MARK = '\xFF';
@@ -31,9 +33,13 @@ bool ask_yes(std::string_view text) {
   return message_box(text, MB_YES_NO, 0, 0, 0, nullptr) == 'Y';
 }
 
+// A directory with nothing in it is found too: the root of an empty
+// drive has no entries at all, and DOS answers that nothing matched, not
+// that the path is not there.
 bool directory_found(const std::string& directory) {
   FindData found;
-  return find_first_file(directory + "\\*.*", DIRECTORY_ATTRIBUTE, found) == 0;
+  const int result = find_first_file(directory + "\\*.*", DIRECTORY_ATTRIBUTE, found);
+  return result == 0 || result == FILE_NOT_FOUND || result == NO_MORE_FILES;
 }
 
 bool has_drive(std::string_view name) { return name.size() >= 2 && name[1] == ':'; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_state.h"
 #include "report_fixture.h"
 #include "support/test_paths.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -101,6 +102,18 @@ TEST_F(ReportFiles, BarGraphsMonthlyByUser) {
                   s.primary_key = kv::SORT_USER;
                   s.secondary_key = kv::SORT_NONE;
                 }));
+}
+
+// The root of a drive that holds nothing yet is a directory like any
+// other: the report goes there without the question to create it.
+TEST_F(ReportFiles, AReportGoesToTheRootOfAnEmptyDrive) {
+  kvtest::TempDir empty;
+  dos::kernel_state().roots['D' - 'A'] = empty.path();
+  criteria([](kv::ReportSettings& s) { kv::set_text(s.output_file, "D:\\REPORT.TXT"); });
+  const kvtest::UsageRun run = report({key_of('y')});
+  ASSERT_TRUE(run.waiting);
+  EXPECT_FALSE(shows("Does Not Exist.")) << screen();
+  EXPECT_NE(empty.read("REPORT.TXT").find("R E P O R T   T O T A L"), std::string::npos);
 }
 
 // 300 records on pages of 50 lines: every page is 50 lines long, begins
