@@ -16,6 +16,7 @@
 #include "platform/dos_state.h"
 #include "report_fixture.h"
 #include "support/test_paths.h"
+#include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
 
 namespace {
@@ -102,6 +103,40 @@ TEST_F(ReportFiles, BarGraphsMonthlyByUser) {
                   s.primary_key = kv::SORT_USER;
                   s.secondary_key = kv::SORT_NONE;
                 }));
+}
+
+// Records of any bytes at all (names without terminators, hours past 23,
+// huge elapsed times) give reports of every layout and grouping that end
+// as reports do.
+TEST_F(ReportFiles, RecordsOfAnyBytesGiveReportsThatEnd) {
+  uint32_t state = 99;
+  kvtest::Bytes records;
+  for (int i = 0; i < 120 * 68; ++i) {
+    state = state * 1103515245u + 12345u;
+    records.push_back(static_cast<uint8_t>(state >> 16));
+  }
+  // Dates and times of the range for some, so that they reach the layouts.
+  for (size_t r = 0; r < 120; r += 2) {
+    const uint16_t date = kv::pack_dos_date(2026, 1 + static_cast<int>(r % 3), 1 + static_cast<int>(r % 28));
+    records[r * 68 + 56] = static_cast<uint8_t>(date);
+    records[r * 68 + 57] = static_cast<uint8_t>(date >> 8);
+    for (size_t b = 60; b < 68; ++b) records[r * 68 + b] = b == 64 || b == 65 ? records[r * 68 + b] : 0;
+  }
+  write_host_bytes(kv_file("USAGE.LOG"), kvtest::current_log(records));
+  for (uint8_t layout = 0; layout < 3; ++layout) {
+    for (uint8_t group = kv::GROUP_DAILY; group <= kv::GROUP_YEARLY; ++group) {
+      restart();
+      clock->set(2026, 12, 31, 12, 0, 0);
+      const std::string text = report_with([&](kv::ReportSettings& s) {
+        s.report_type = layout == 0 ? kv::REPORT_TYPE_DETAILED : kv::REPORT_TYPE_SUMMARY;
+        s.display_mode = layout == 1 ? kv::DISPLAY_MODE_STANDARD_LINE : kv::DISPLAY_MODE_BAR_GRAPH;
+        s.report_group = group;
+      });
+      if (layout != 2) {
+        EXPECT_NE(text.find("R E P O R T   T O T A L"), std::string::npos) << int{layout} << " " << int{group};
+      }
+    }
+  }
 }
 
 // The root of a drive that holds nothing yet is a directory like any
