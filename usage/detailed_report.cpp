@@ -41,6 +41,7 @@ class DetailedReport : public ReportLayoutWriter {
   std::string primary_text_;
   UseCount primary_, period_, report_;
   bool just_printed_ = false;
+  std::string line_;
 };
 
 std::string_view DetailedReport::column_text(int column, const uint8_t* record) {
@@ -91,8 +92,9 @@ int DetailedReport::add(const uint8_t* source, bool first) {
     if (const int e = start_period(t_.period_day); e != 0) return e;
   }
   const ColourScheme& c = config().colours;
-  std::string line(time_block_, ' ');
-  const std::string primary(column_text(out_.primary, r));
+  std::string& line = line_;
+  line.assign(time_block_, ' ');
+  const std::string_view primary = column_text(out_.primary, r);
   if (!same_text_ignoring_case(primary, primary_text_)) {
     if (primary_.times > 0) {
       const size_t indent = column_heading_width(out_.primary);
@@ -112,9 +114,9 @@ int DetailedReport::add(const uint8_t* source, bool first) {
   report_.add(duration);
   for (size_t i = 1; i < columns_.size(); ++i) put_column(line, columns_[i], r);
   line.resize(time_block_, ' ');
-  line += format_time_column(t_.start_minute);
-  line += format_time_column(t_.finish_minute);
-  line += format_duration_column(duration, t_.finish_minute);
+  append_time_column(line, t_.start_minute);
+  append_time_column(line, t_.finish_minute);
+  append_duration_column(line, duration, t_.finish_minute);
   just_printed_ = false;
   return emit_report_line(out_, line, c.selection_colour, c.background_colour);
 }
@@ -127,27 +129,43 @@ int DetailedReport::close() {
 
 }  // namespace
 
-std::string format_time_column(int32_t minute) {
-  if (minute == 0) return "    N/A";
+void append_time_column(std::string& line, int32_t minute) {
+  if (minute == 0) {
+    line += "    N/A";
+    return;
+  }
   const int hour = minute / 60 % 24;
   const int twelve = (hour + 11) % 12 + 1;
-  std::string text = " ";
-  append_number(text, static_cast<uint64_t>(twelve), 2);
-  text += ':';
+  line += ' ';
+  append_number(line, static_cast<uint64_t>(twelve), 2);
+  line += ':';
   const int of_hour = minute % 60;
-  text += static_cast<char>('0' + of_hour / 10);
-  text += static_cast<char>('0' + of_hour % 10);
-  text += hour < 12 ? 'a' : 'p';
+  line += static_cast<char>('0' + of_hour / 10);
+  line += static_cast<char>('0' + of_hour % 10);
+  line += hour < 12 ? 'a' : 'p';
+}
+
+void append_duration_column(std::string& line, uint32_t minutes, int32_t finish_minute) {
+  if (minutes == 0 && finish_minute == 0) {
+    line += "   N/A";
+    return;
+  }
+  line += ' ';
+  append_number(line, minutes / 60, 3);
+  line += ':';
+  line += static_cast<char>('0' + minutes % 60 / 10);
+  line += static_cast<char>('0' + minutes % 10);
+}
+
+std::string format_time_column(int32_t minute) {
+  std::string text;
+  append_time_column(text, minute);
   return text;
 }
 
 std::string format_duration_column(uint32_t minutes, int32_t finish_minute) {
-  if (minutes == 0 && finish_minute == 0) return "   N/A";
-  std::string text = " ";
-  append_number(text, minutes / 60, 3);
-  text += ':';
-  text += static_cast<char>('0' + minutes % 60 / 10);
-  text += static_cast<char>('0' + minutes % 10);
+  std::string text;
+  append_duration_column(text, minutes, finish_minute);
   return text;
 }
 

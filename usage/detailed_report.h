@@ -17,4 +17,8 @@ std::string format_time_column(int32_t minute);
 // record has no duration and no finish.
 std::string format_duration_column(uint32_t minutes, int32_t finish_minute);
 
+// The same appended to a line.
+void append_time_column(std::string& line, int32_t minute);
+void append_duration_column(std::string& line, uint32_t minutes, int32_t finish_minute);
+
 }  // namespace kv

@@ -19,6 +19,26 @@ int month_length(int year, int month) {
   return DAYS_IN_MONTH[static_cast<size_t>(month - 1)];
 }
 
+// The period of the day the last record started on: the records of a
+// report come sorted, and those of one period follow one another.
+int32_t cached_period_start(int32_t day, int group, std::string& text) {
+  struct Last {
+    int32_t day = -1;
+    int group = -1;
+    int32_t first = 0;
+    std::string text;
+  };
+  static thread_local Last last;
+  if (day != last.day || group != last.group) {
+    last.first = period_start(day, group, &last.text);
+    if (last.first == 0) last.text.clear();
+    last.day = day;
+    last.group = group;
+  }
+  text = last.text;
+  return last.first;
+}
+
 }  // namespace
 
 bool split_day_number(int32_t day, int& year, int& month, int& date) {
@@ -47,7 +67,13 @@ int32_t period_start(int32_t day, int group, std::string* text) {
   const int year = BASE_YEAR + years;
   int month = 1;
   if (group != GROUP_YEARLY) {
-    while (month < 12 && day_of_year > month_length(year, month)) day_of_year -= month_length(year, month++);
+    const bool leap = year % 4 == 0;
+    while (month < 12) {
+      const int length = month == 2 && leap ? 29 : DAYS_IN_MONTH[static_cast<size_t>(month - 1)];
+      if (day_of_year <= length) break;
+      day_of_year -= length;
+      ++month;
+    }
   }
   switch (group) {
     case GROUP_MONTHLY: day_of_year = 1; break;
@@ -61,7 +87,15 @@ int32_t period_start(int32_t day, int group, std::string* text) {
       break;
     default: break;
   }
-  if (text != nullptr) format_date(*text, year, month, day_of_year, DATE_YYMMDD);
+  // DateStyle 1 written out: it is made for every record of a report.
+  if (text != nullptr) {
+    text->resize(6);
+    const int digits[3] = {year % 100, month, day_of_year};
+    for (int i = 0; i < 3; ++i) {
+      (*text)[static_cast<size_t>(2 * i)] = static_cast<char>('0' + digits[i] / 10);
+      (*text)[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + digits[i] % 10);
+    }
+  }
   return day_number(year, month, day_of_year);
 }
 
@@ -92,9 +126,15 @@ void compute_sort_keys(uint8_t* record, RecordTimes& t, int group) {
   if (t.finish_day == 0) t.finish_day = t.start_day;
   t.finish_hour = t.finish_minute / 60;
   t.finish_minute_of_hour = t.finish_minute % 60;
-  split_day_number(t.finish_day, t.finish_year, t.finish_month, t.finish_date);
+  if (t.finish_day == t.start_day) {
+    t.finish_year = t.start_year;
+    t.finish_month = t.start_month;
+    t.finish_date = t.start_date;
+  } else {
+    split_day_number(t.finish_day, t.finish_year, t.finish_month, t.finish_date);
+  }
 
-  t.period_day = period_start(t.start_day, group, &t.period_text);
+  t.period_day = cached_period_start(t.start_day, group, t.period_text);
   put_be16(record + SORT_PERIOD_DAY, static_cast<uint16_t>(t.period_day));
   put_be16(record + SORT_START_DAY, static_cast<uint16_t>(t.start_day));
   put_be16(record + SORT_START_MINUTE, static_cast<uint16_t>(t.start_minute));

@@ -14,7 +14,8 @@ namespace kv {
 class ReportLayoutWriter {
  public:
   virtual ~ReportLayoutWriter() = default;
-  // One record (its sort record); 0 or the result that ends the report.
+  // One record (its sort record, valid only until the layout reads on in
+  // the file); 0 or the result that ends the report.
   virtual int add(const uint8_t* record, bool first) = 0;
   // After the last record: the totals, the last graph. 0 or a result.
   virtual int close() = 0;

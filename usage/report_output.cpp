@@ -123,13 +123,11 @@ int emit_on_screen(ReportOutput& out, std::string_view text, int fg, int bg) {
 
 // The records of temp.srt through the layout; run-end markers skipped.
 int run_layout(RecordReader& reader, ReportLayoutWriter& layout) {
-  SortRecord record{};
   bool first = true;
+  // Each layout copies the record before it reads on in the file.
   for (const uint8_t* next = reader.next(); next != nullptr; next = reader.next()) {
     if (is_run_end_marker({next, SORT_RECORD_SIZE})) continue;
-    // The standard lines read ahead in the file: the layout gets a copy.
-    std::memcpy(record.data(), next, SORT_RECORD_SIZE);
-    if (const int r = layout.add(record.data(), first); r != 0) return r;
+    if (const int r = layout.add(next, first); r != 0) return r;
     first = false;
   }
   if (first) return REPORT_NOTHING_TO_PRINT;
@@ -160,13 +158,12 @@ int emit_report_line(ReportOutput& out, std::string_view text, int fg, int bg) {
 }
 
 const std::string& report_date_text(ReportOutput& out, int32_t day) {
-  if (day != out.text_day) {
+  const auto [place, made] = out.day_texts.try_emplace(day);
+  if (made) {
     int year = 0, month = 0, date = 0;
-    out.day_text.clear();
-    if (split_day_number(day, year, month, date)) format_date(out.day_text, year, month, date, out.date_style);
-    out.text_day = day;
+    if (split_day_number(day, year, month, date)) format_date(place->second, year, month, date, out.date_style);
   }
-  return out.day_text;
+  return place->second;
 }
 
 int page_pause(int kind) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/crt.h"
 #include "toolkit/lowlevel/report_settings.h"
@@ -53,9 +54,9 @@ struct ReportOutput {
   std::unique_ptr<BlockWriter> writer;
   // A page header was just written: the next line is its page's first.
   bool page_started = false;
-  // The date text last made, by day number.
-  int32_t text_day = -1;
-  std::string day_text;
+  // The date texts made so far, by day number: a report of many records
+  // shows the same days again and again.
+  std::unordered_map<int32_t, std::string> day_texts;
 };
 
 // Prints the report of `path` (temp.srt) as the settings say. 0; 4 when

@@ -1,7 +1,9 @@
 #include "usage/sort_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "platform/crt.h"
@@ -24,24 +26,68 @@ constexpr uint8_t END_OF_FILE = 0x1A;
 // Esc is looked for once every so many records.
 constexpr size_t CANCEL_POLL_EVERY = 256;
 
-// The first bytes of a record's keys, in the order of the slots, as one
-// number: most records differ in them, and two numbers compare faster
-// than the fields.
-uint64_t key_prefix(const uint8_t* record, const KeyOrder& order) {
-  uint64_t prefix = 0;
-  int taken = 0;
+// A record's keys in the order of the slots, one after the other: the
+// order of these bytes is the order of the records.
+constexpr size_t HEAD_BYTES = 16;
+constexpr size_t MAX_KEY_BYTES = 64;
+
+size_t key_bytes(const uint8_t* record, const KeyOrder& order, uint8_t* out, size_t limit) {
+  size_t taken = 0;
   for (int index : order.slots) {
     if (index < 0) continue;
     const SortKeyField f = key_field(order, index);
-    for (size_t i = 0; i < f.length && taken < 8; ++i, ++taken) prefix = prefix << 8 | record[f.offset + i];
+    const size_t n = std::min(f.length, limit - taken);
+    std::memcpy(out + taken, record + f.offset, n);
+    taken += n;
+    if (taken == limit) break;
   }
-  return taken == 0 ? 0 : prefix << (8 * (8 - taken));
+  return taken;
 }
 
+// The first sixteen bytes of the keys as two numbers: most records differ
+// in them, and numbers compare faster than fields that must be fetched.
 struct SortEntry {
-  uint64_t prefix;
+  uint64_t high;
+  uint64_t low;
   const uint8_t* record;
 };
+
+SortEntry sort_entry(const uint8_t* record, const KeyOrder& order) {
+  std::array<uint8_t, HEAD_BYTES> head{};
+  key_bytes(record, order, head.data(), head.size());
+  uint64_t high = 0, low = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    high = high << 8 | head[i];
+    low = low << 8 | head[8 + i];
+  }
+  return {high, low, record};
+}
+
+// Puts the records that agree in their first sixteen key bytes in the
+// order of the rest of their keys (fetched once into `keys`, kept for the
+// next group) and writes them.
+void write_tied(std::span<const SortEntry> tied, const KeyOrder& order, BlockWriter& writer,
+                std::vector<uint8_t>& keys, std::vector<uint32_t>& index) {
+  std::array<uint8_t, MAX_KEY_BYTES> key{};
+  const size_t total = key_bytes(tied[0].record, order, key.data(), key.size());
+  // Keys no longer than the head are equal throughout the group.
+  if (tied.size() == 1 || total <= HEAD_BYTES) {
+    for (const SortEntry& e : tied) writer.put({e.record, SORT_RECORD_SIZE});
+    return;
+  }
+  const size_t length = total - HEAD_BYTES;
+  keys.clear();
+  index.clear();
+  for (size_t i = 0; i < tied.size(); ++i) {
+    key_bytes(tied[i].record, order, key.data(), key.size());
+    keys.insert(keys.end(), key.begin() + HEAD_BYTES, key.begin() + static_cast<std::ptrdiff_t>(HEAD_BYTES + length));
+    index.push_back(static_cast<uint32_t>(i));
+  }
+  std::sort(index.begin(), index.end(), [&keys, length](uint32_t a, uint32_t b) {
+    return std::memcmp(keys.data() + a * length, keys.data() + b * length, length) < 0;
+  });
+  for (uint32_t i : index) writer.put({tied[i].record, SORT_RECORD_SIZE});
+}
 
 void show_merge_pass(size_t pass, size_t runs) {
   const ColourScheme& c = config().colours;
@@ -119,18 +165,30 @@ std::string run_file_name(const SortBuffer& buffer, size_t number) {
 
 int write_sort_run(SortBuffer& buffer, size_t number, const std::string& path) {
   std::vector<SortEntry> entries(buffer.count);
-  for (size_t i = 0; i < buffer.count; ++i) entries[i] = {key_prefix(buffer.slot(i), buffer.order), buffer.slot(i)};
-  const KeyOrder& order = buffer.order;
-  std::sort(entries.begin(), entries.end(), [&order](const SortEntry& p, const SortEntry& q) {
-    if (p.prefix != q.prefix) return p.prefix < q.prefix;
-    return compare_sort_records(p.record, q.record, order) < 0;
+  for (size_t i = 0; i < buffer.count; ++i) entries[i] = sort_entry(buffer.slot(i), buffer.order);
+  std::sort(entries.begin(), entries.end(), [](const SortEntry& p, const SortEntry& q) {
+    return p.high != q.high ? p.high < q.high : p.low < q.low;
   });
   buffer.count = 0;
   const std::string name = number == 0 ? path : run_file_name(buffer, number);
   OpenFile file(name, BINARY_WRITE);
   if (!file.is_open()) return 3;
   BlockWriter writer(file.handle(), 256 * 1024);
-  for (const SortEntry& e : entries) writer.put({e.record, SORT_RECORD_SIZE});
+  // The records are gathered from all over the buffer in their order: the
+  // ones a little further on are fetched while a group is written.
+  constexpr size_t AHEAD = 16;
+  std::vector<uint8_t> keys;
+  std::vector<uint32_t> index;
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first + 1;
+    while (last < entries.size() && entries[last].high == entries[first].high && entries[last].low == entries[first].low) {
+      ++last;
+    }
+    for (size_t i = last; i < std::min(last + AHEAD, entries.size()); ++i) __builtin_prefetch(entries[i].record);
+    write_tied(std::span<const SortEntry>(entries).subspan(first, last - first), buffer.order, writer, keys, index);
+    if (writer.failed()) return 3;
+    first = last;
+  }
   return writer.flush() ? 0 : 3;
 }
 
