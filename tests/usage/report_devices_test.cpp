@@ -133,6 +133,25 @@ TEST_F(PrintedReports, ThePrinterGetsTheLinesAndAFormFeed) {
   EXPECT_FALSE(host_exists("commands.txt"));
 }
 
+// Each chart ends with a form feed, after which the printer's page starts
+// again: the next chart's title block follows at once, with the next
+// page number.
+TEST_F(PrintedReports, BarGraphPagesEndWithAFormFeed) {
+  attach_printer();
+  write_log("USAGE.LOG", {{"ALPHA", "ANN", "Editor", 2026, 3, 2, 9, 0, 125},
+                          {"ALPHA", "BOB", "Editor", 2026, 3, 4, 14, 0, 60},
+                          {"ALPHA", "CARL", "Editor", 2026, 3, 5, 10, 0, 60}});
+  on(kv::DEVICE_PRINTER, kv::REPORT_TYPE_SUMMARY, kv::DISPLAY_MODE_BAR_GRAPH, kv::GROUP_MONTHLY);
+  const kvtest::UsageRun run = report({key_of('y')});
+  ASSERT_TRUE(run.waiting);
+  const std::vector<std::string> lines = kvtest::report_lines(host_text("printed.txt"));
+  ASSERT_EQ(lines.size(), 3u * 31) << "title block, 25 rows, form feed; three times";
+  for (size_t chart = 0; chart < 3; ++chart) {
+    EXPECT_NE(lines[chart * 31 + 2].find("PAGE " + std::to_string(chart + 1)), std::string::npos) << chart;
+    EXPECT_EQ(lines[chart * 31 + 30], "\x0C") << chart;
+  }
+}
+
 TEST_F(PrintedReports, TheCommandsRunBeforeAndAfterThroughTheInterpreter) {
   install_interpreter();
   attach_printer();

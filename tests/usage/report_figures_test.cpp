@@ -10,6 +10,7 @@
 #include "toolkit/lowlevel/report_settings.h"
 #include "usage/bar_graph.h"
 #include "usage/detailed_report.h"
+#include "usage/report_columns.h"
 #include "usage/report_totals.h"
 #include "usage/usage_deletion.h"
 #include "usagelog/day_numbers.h"
@@ -35,6 +36,16 @@ TEST(ReportFigures, TimesOfDayAreHoursMinutesAndAOrP) {
     shortened.pop_back();
     shortened += full[full.size() - 2];
     EXPECT_EQ(kv::format_time_column(minute), std::string(7 - shortened.size(), ' ') + shortened) << full;
+  }
+}
+
+TEST(ReportFigures, AColumnIsAsWideAsItsHeadings) {
+  struct Case {
+    int column;
+    size_t width;
+  };
+  for (const Case& c : std::vector<Case>{{0, 11}, {1, 11}, {2, 24}, {3, 9}, {6, 8}, {9, 8}, {10, 8}}) {
+    EXPECT_EQ(kv::column_heading_width(c.column), c.width) << c.column;
   }
 }
 

@@ -139,6 +139,24 @@ TEST_F(ReportFiles, RecordsOfAnyBytesGiveReportsThatEnd) {
   }
 }
 
+// Day-first date settings give day-first dates in the report, its header
+// included; the others month first.
+TEST_F(ReportFiles, TheDatesFollowTheConfiguredOrder) {
+  struct Case {
+    uint8_t date_style;
+    std::string today, record;
+  };
+  for (const Case& c : std::vector<Case>{{4, "03/14/26", "02/27/26"}, {5, "03-14-26", "02-27-26"},
+                                         {10, "14/03/26", "27/02/26"}, {8, "14-03-26", "27-02-26"}}) {
+    restart();
+    configure([&](kv::ConfigRecord& r) { r.date_style = c.date_style; });
+    const std::vector<std::string> lines = kvtest::report_lines(report_with([](kv::ReportSettings&) {}));
+    ASSERT_GT(lines.size(), 12u);
+    EXPECT_EQ(lines[2].substr(0, 8), c.today) << int{c.date_style};
+    EXPECT_NE(lines[10].find(c.record), std::string::npos) << int{c.date_style} << ": " << lines[10];
+  }
+}
+
 // The root of a drive that holds nothing yet is a directory like any
 // other: the report goes there without the question to create it.
 TEST_F(ReportFiles, AReportGoesToTheRootOfAnEmptyDrive) {

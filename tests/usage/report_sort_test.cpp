@@ -97,8 +97,16 @@ TEST_F(ReportSort, TheResultMessagesAndTheFieldTheyLeaveCurrent) {
       {"finish before start", [](kv::ReportSettings& s) { s.range_start = kv::pack_dos_date(2027, 1, 1); },
        "Invalid Date Range"},
   };
+  // A log without records selects nothing: no records, not no memory.
+  restart();
+  write_log("USAGE.LOG", {});
+  kvtest::UsageRun empty = report({});
+  ASSERT_TRUE(empty.waiting);
+  EXPECT_TRUE(shows("Matched Selection Criteria.")) << screen();
+  EXPECT_FALSE(shows("Not Enough Memory"));
   for (const Case& c : cases) {
     restart();
+    write_log("USAGE.LOG", kvtest::mixed_runs(5, 3));
     criteria(c.change);
     const kvtest::UsageRun run = report({});
     ASSERT_TRUE(run.waiting) << c.label;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "common/user_file.h"
+#include "platform/crt.h"
+#include "usage/usage_deletion.h"
 #include "platform/dos.h"
 #include "report_fixture.h"
 #include "toolkit/date_time.h"
@@ -191,6 +193,32 @@ TEST_F(UsageDeletion, ALogOrBackupThatCannotBeOpenedLeavesEveryLogAsItWas) {
   ASSERT_TRUE(run.waiting);
   EXPECT_TRUE(shows("Could Not Open Output File")) << screen();
   EXPECT_EQ(host_bytes("DATA/USAGE.LOG"), log_of(FOUR));
+}
+
+// The copy made after Yes cannot be written (here: the folder has become
+// read-only): the log stays as it was, no backup is left, "Error on Write".
+TEST_F(UsageDeletion, AReplacementThatFailsKeepsTheLog) {
+  write_log("USAGE.LOG", FOUR);
+  kv::Deletion deletion;
+  kv::DeletionLog& d = deletion.logs.emplace_back();
+  d.name = "USAGE";
+  d.log_path = "C:\\KV\\USAGE.LOG";
+  d.backup_path = "C:\\KV\\USAGE.BAK";
+  d.record_size = kv::USAGE_RECORD_SIZE;
+  d.log = static_cast<kv::DataHandle>(crt::open(d.log_path, crt::OPEN_RDWR | crt::OPEN_BINARY));
+  ASSERT_GE(d.log, 0);
+  d.measured = 4;
+  d.removed = {true, false, true, false};
+  d.deleted = 2;
+  kv::ScrollList list;
+  std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  const int result = kv::finish_deletion(list, true, deletion);
+  std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(result, 9);
+  EXPECT_EQ(host_bytes(kv_file("USAGE.LOG")), log_of(FOUR));
+  EXPECT_FALSE(host_exists(kv_file("USAGE.BAK")));
+  EXPECT_EQ(deletion.deleted_total, 0u);
+  EXPECT_EQ(d.log, kv::CLOSED_HANDLE) << "the log is closed";
 }
 
 // A second program appends usage records of its own (and ends each
