@@ -52,12 +52,11 @@ uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
   return elapsed_seconds_between(days, seconds_of(start), seconds_of(now.time));
 }
 
-// The user's record that is still open: theirs, not ended yet, and of the
-// activity the user record names (when it names one).
+// The user's record that is still open: theirs and not ended yet. (The
+// user record's activity is no guide: a maintenance hand-over begins a
+// record without naming it there.)
 bool is_open_record_of_user(const UsageRecord& record) {
-  const std::string activity = text_of(user().activity);
-  return belongs_to_signed_on_user(record) && record.elapsed_seconds == 0 &&
-         (activity.empty() || text_of(record.activity) == activity);
+  return belongs_to_signed_on_user(record) && record.elapsed_seconds == 0;
 }
 
 // Reads record n into the current record; true when it is there whole and
@@ -71,7 +70,7 @@ bool open_record_at(DataHandle& handle, uint32_t n) {
 // when there is none. The number kept since the record was begun is
 // tried first. A deletion of usage records moves records only towards
 // the start, so when the record is not there it is looked for below it,
-// the nearest first (the latest begun).
+// the nearest first (the latest begun of the user's records not ended).
 uint32_t find_open_record(DataHandle& handle, uint32_t hint) {
   // A record that is not there whole (past the end, cut off) has nothing
   // to complete; writing it would make one up.

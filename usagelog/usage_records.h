@@ -34,11 +34,12 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
 // Completes record n with the seconds from its start until now, when it
 // is the signed-on user's own (same project and user as the log-on
-// settings give, and not a log-on or log-off record). Across midnight the
-// time runs on; a clock set back before the start gives 0.
-// USAGE_RECORD_ENDED, or USAGE_RECORD_UNCHANGED when the record is
-// someone else's, cannot be read whole, or the log is not of the current
-// format.
+// settings give, and not a log-on or log-off record) and not ended yet.
+// When a deletion of usage records has moved the record, n no longer
+// names it: the nearest such record below n is taken. Across midnight the
+// time runs on; a clock set back before the start gives 0. The log's lock
+// is held meanwhile. USAGE_RECORD_ENDED, or USAGE_RECORD_UNCHANGED when
+// there is no such record, or the log is not of the current format.
 int end_usage_record(DataHandle& handle, uint32_t record_number);
 
 // The user name becomes its first 10 characters without trailing blanks;

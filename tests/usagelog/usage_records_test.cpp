@@ -304,10 +304,9 @@ TEST_F(UsageRecords, TrimmingNormalisesNoneAndDropsTrailingBlanks) {
 }  // namespace
 
 // A deletion of usage records moved the user's open record down: it is
-// found below the number kept for it, by its user, project and activity,
-// and only while it is not ended yet.
+// found below the number kept for it, by its user and project, and only
+// while it is not ended yet.
 TEST_F(UsageRecords, TheOpenRecordIsFoundBelowItsNumberAfterADeletion) {
-  kv::set_text(kv::user().activity, "Word Processing");
   struct Case {
     std::string label;
     std::vector<std::string> users;  // the records after the deletion, in order; "ann*" is ended
@@ -345,7 +344,4 @@ TEST_F(UsageRecords, TheOpenRecordIsFoundBelowItsNumberAfterADeletion) {
       EXPECT_EQ(after[i].elapsed_seconds, expected) << c.label << ", record " << i + 1;
     }
   }
-  // Another activity of the same user is not the record begun.
-  kv::set_text(kv::user().activity, "Spreadsheet");
-  EXPECT_EQ(end(1), kv::USAGE_RECORD_UNCHANGED);
 }
