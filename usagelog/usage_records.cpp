@@ -52,11 +52,14 @@ uint32_t elapsed_until(const UsageRecord& record, const DosDateTime& now) {
   return elapsed_seconds_between(days, seconds_of(start), seconds_of(now.time));
 }
 
-// The user's record that is still open: theirs and not ended yet. (The
-// user record's activity is no guide: a maintenance hand-over begins a
-// record without naming it there.)
+// The user's record that is still open: theirs, not ended yet, and of the
+// activity the user record names (begin_usage_record names it there;
+// without log-on every shell's records are None's, and the activity
+// tells them apart).
 bool is_open_record_of_user(const UsageRecord& record) {
-  return belongs_to_signed_on_user(record) && record.elapsed_seconds == 0;
+  const std::string activity = text_of(user().activity);
+  return belongs_to_signed_on_user(record) && record.elapsed_seconds == 0 &&
+         (activity.empty() || text_of(record.activity) == activity);
 }
 
 // Reads record n into the current record; true when it is there whole and
@@ -117,6 +120,9 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
   set_text(record.activity, activity);
   set_text(record.command, command);
+  // The record is found again by it when it is ended.
+  u.activity = {};
+  set_text(u.activity, text_of(record.activity));
   const DosDateTime now = current_date_time();
   record.start_date = pack_dos_date(now.year, now.month, now.day);
   const int time = pack_dos_time(now.time.hour, now.time.minute, now.time.second);

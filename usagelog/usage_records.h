@@ -23,8 +23,9 @@ constexpr int USAGE_RECORD_ENDED = 0;
 constexpr int USAGE_RECORD_UNCHANGED = 1;
 
 // Appends a record of an activity that starts now to the usage log (the
-// caller's open one, or the configured one for a closed handle) and gives
-// its number, or 0 when nothing was written: a log of an older format or
+// caller's open one, or the configured one for a closed handle), names the
+// activity in the user record, and gives its number, or 0 when nothing
+// was written: a log of an older format or
 // not a log at all is never written into. A refused project log-on
 // (project ID DENIED) is recorded as None and the user record's project
 // ID becomes None; without user log-on the user name is None in both.
@@ -34,7 +35,8 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
 // Completes record n with the seconds from its start until now, when it
 // is the signed-on user's own (same project and user as the log-on
-// settings give, and not a log-on or log-off record) and not ended yet.
+// settings give, and not a log-on or log-off record), not ended yet and
+// of the activity the user record names (when it names one).
 // When a deletion of usage records has moved the record, n no longer
 // names it: the nearest such record below n is taken. Across midnight the
 // time runs on; a clock set back before the start gives 0. The log's lock

@@ -304,9 +304,10 @@ TEST_F(UsageRecords, TrimmingNormalisesNoneAndDropsTrailingBlanks) {
 }  // namespace
 
 // A deletion of usage records moved the user's open record down: it is
-// found below the number kept for it, by its user and project, and only
-// while it is not ended yet.
+// found below the number kept for it, by its user, project and activity,
+// and only while it is not ended yet.
 TEST_F(UsageRecords, TheOpenRecordIsFoundBelowItsNumberAfterADeletion) {
+  kv::set_text(kv::user().activity, "Word Processing");
   struct Case {
     std::string label;
     std::vector<std::string> users;  // the records after the deletion, in order; "ann*" is ended
@@ -344,4 +345,18 @@ TEST_F(UsageRecords, TheOpenRecordIsFoundBelowItsNumberAfterADeletion) {
       EXPECT_EQ(after[i].elapsed_seconds, expected) << c.label << ", record " << i + 1;
     }
   }
+  // Another shell's open record of the same user (None, without log-on)
+  // but of another activity is passed over.
+  kv::set_text(kv::user().activity, "Spreadsheet");
+  EXPECT_EQ(end(1), kv::USAGE_RECORD_UNCHANGED);
+}
+
+// Beginning a record names its activity in the user record, so that the
+// record is known by it when it is ended.
+TEST_F(UsageRecords, TheRecordBegunIsNamedInTheUserRecord) {
+  kv::set_text(kv::user().activity, "Last Application");
+  ASSERT_EQ(begin("", "Menu Maintenance"), 1u);
+  EXPECT_EQ(kv::text_of(kv::user().activity), "Menu Maintenance");
+  clock->set(2026, 1, 1, 12, 5, 0);
+  EXPECT_EQ(end(1), kv::USAGE_RECORD_ENDED);
 }
