@@ -477,7 +477,10 @@ TEST_F(InterpreterTest, TheLinesAfterTheShellsLineRunOnlyWhenTheShellRewroteTheF
     int shell_runs = 0;
     processes.run = [&](const pc::ChildProgram& p) {
       if (base_name(p) != "C:\\KVSHELL.EXE") return 0;
-      if (++shell_runs == 1 && c.rewrite) drive_c.write("MAIN.BAT", *c.rewrite);
+      ++shell_runs;
+      if (shell_runs == 1 && c.rewrite) drive_c.write("MAIN.BAT", *c.rewrite);
+      // A loop that runs away is stopped, to fail the test, not hang it.
+      if (shell_runs == 5) drive_c.write("MAIN.BAT", "@ECHO OFF\r\nKVSHELL \xFF   %1 %2 %3 %4 %5\r\n");
       return shell_runs == 1 ? c.code : 1;
     };
     interpreter_.reset();

@@ -353,6 +353,7 @@ TEST_F(ProgramsTest, AnInterpreterEndedByASignalTakesItsProgramAndSessionWithIt)
     int probe = std::atoi(log.c_str() + at + 4);
     ASSERT_GT(probe, 0);
     EXPECT_TRUE(wait_for([&] { return !running(probe); })) << "the program still runs after signal " << sig;
+    if (running(probe)) kill(probe, SIGKILL);
   }
 }
 
