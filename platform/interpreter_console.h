@@ -29,10 +29,10 @@ class InterpreterConsole {
   // A host program is about to run in the terminal: leave it in its normal
   // mode (a program that ended badly may have left it raw).
   virtual void prepare_for_program() {}
-  // The programs started since `prepare_for_program` have ended; one was
-  // ended by a signal, so it may have left the terminal raw, its mouse
-  // reporting on and its cursor hidden: the terminal gets back what it had
-  // before they started.
+  // The programs started since `prepare_for_program` have ended. When one
+  // was ended by a signal (`by_signal`) it may have left the terminal raw,
+  // its mouse reporting on and its cursor hidden: the terminal gets back
+  // the settings it had before they started.
   virtual void program_ended(bool by_signal) { (void)by_signal; }
 };
 
