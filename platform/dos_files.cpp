@@ -54,6 +54,10 @@ uint16_t open_device(Kernel::State& k, names::Device device, uint8_t access, Han
   f.access = access;
   if (device == names::Device::Nul) {
     f.kind = HandleKind::Nul;
+  } else if (device == names::Device::Con) {
+    f.kind = HandleKind::Console;
+  } else if (device == names::Device::Aux) {
+    f.kind = HandleKind::Aux;
   } else {
     f.kind = HandleKind::Printer;
     f.printer = names::printer_port(device);
@@ -203,6 +207,7 @@ uint16_t read_handle(Kernel::State& k, Handle handle, void* buffer, uint32_t cou
   OpenFile* f = file_of(k, handle);
   if (!f) return kInvalidHandle;
   if (f->access == kOpenWrite) return kAccessDenied;
+  if (f->kind == HandleKind::Aux && count > 0) return device_not_ready(k, Access::Read);
   if (f->kind != HandleKind::File) return kOk;  // devices give nothing to read
   if (uint16_t error = diskette_still_in(k, *f, Access::Read); error != kOk) return error;
   auto* bytes = static_cast<uint8_t*>(buffer);
@@ -242,6 +247,9 @@ uint16_t write_handle(Kernel::State& k, Handle handle, const void* buffer, uint3
       done = count;
       return kOk;
     }
+    case HandleKind::Aux:
+      if (count == 0) return kOk;
+      return device_not_ready(k, Access::Write);
     default:
       done = count;
       return kOk;

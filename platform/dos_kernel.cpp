@@ -234,13 +234,22 @@ uint16_t use_drive(Kernel::State& k, char letter, Access access) {
   return k.roots[drive_index(letter)].empty() ? kInvalidDrive : kOk;
 }
 
-uint16_t device_write_fault(Kernel::State& k) {
-  if (k.tearing_down) return static_cast<uint16_t>(19 + kErrorWriteFault);
+namespace {
+
+uint16_t critical_device_error(Kernel::State& k, Access access, uint8_t error) {
+  if (k.tearing_down) return static_cast<uint16_t>(19 + error);
   bool ignored = false;
-  uint16_t result = k.machine.raise_critical_error(kCriticalNotDisk | kCriticalWrite, 0, kErrorWriteFault, &ignored);
+  uint8_t info = kCriticalNotDisk | (access == Access::Write ? kCriticalWrite : 0);
+  uint16_t result = k.machine.raise_critical_error(info, 0, error, &ignored);
   if (ignored) return kOk;
   return result == kOk ? uint16_t{kFailOnInt24} : result;
 }
+
+}  // namespace
+
+uint16_t device_write_fault(Kernel::State& k) { return critical_device_error(k, Access::Write, kErrorWriteFault); }
+
+uint16_t device_not_ready(Kernel::State& k, Access access) { return critical_device_error(k, access, kErrorNotReady); }
 
 bool drive_exists(char letter) {
   letter = upper_ascii(letter);

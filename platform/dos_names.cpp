@@ -136,6 +136,8 @@ Device device_named(std::string_view dos_name) {
   if (base == "PRN" || base == "LPT1") return Device::Lpt1;
   if (base == "LPT2") return Device::Lpt2;
   if (base == "LPT3") return Device::Lpt3;
+  if (base == "CON") return Device::Con;
+  if (base == "AUX" || base == "COM1" || base == "COM2" || base == "COM3" || base == "COM4") return Device::Aux;
   return Device::None;
 }
 

@@ -82,6 +82,9 @@ uint16_t use_drive(Kernel::State& k, char letter, Access access);
 // Raises the critical error for a failing device write (a printer that
 // takes nothing); 0 when the handler chose Ignore.
 uint16_t device_write_fault(Kernel::State& k);
+// Raises the critical error "not ready" for the serial port (AUX), which
+// the host does not have; 0 when the handler chose Ignore.
+uint16_t device_not_ready(Kernel::State& k, Access access);
 
 // A DOS path resolved against the drive map and the folder cache.
 struct Resolved {

@@ -217,9 +217,14 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
   program_argv.push_back(nullptr);
 
   if (options.install_console) {
-    std::string problem = options.install_console(m);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
+    ConsoleStart start = options.install_console(m);
+    if (start.left) {
+      s.data.leave_batch_loop = true;
+      end_program_session(m);
+      return 0;
+    }
+    if (!start.problem.empty()) {
+      std::fprintf(stderr, "%s\n", start.problem.c_str());
       end_program_session(m);
       return 1;
     }

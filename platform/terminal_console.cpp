@@ -23,6 +23,13 @@ constexpr auto kBellInterval = std::chrono::milliseconds(200);
 // a key still gets its screen shown this often.
 constexpr auto kPollPresentInterval = std::chrono::milliseconds(10);
 
+// How often the wait for a larger terminal looks at its size, and how long
+// an Esc waits for the rest of a key's sequence.
+constexpr int kSizePollMs = 250;
+constexpr int kLoneEscapeMs = 50;
+
+bool fits(const TerminalSize& size, const Machine& m) { return size.columns >= m.columns() && size.rows >= m.rows(); }
+
 bool switched_off(const char* value) {
   if (value == nullptr) return false;
   std::string_view v(value);
@@ -53,12 +60,14 @@ TerminalConsole::~TerminalConsole() {
   if (attached_ && !suspended_) release_tty();
 }
 
-std::string TerminalConsole::emergency_reset() const {
-  std::string bytes = caps_.sgr0 + caps_.cnorm;
-  if (caps_.cursor_style) bytes += caps_.se;
-  if (settings_.mouse && caps_.mouse_reporting) bytes += kMouseOff;
+std::string terminal_reset_bytes(const TerminalCaps& caps, bool mouse) {
+  std::string bytes = caps.sgr0 + caps.cnorm;  // attributes off, cursor normal
+  if (caps.cursor_style) bytes += caps.se;     // default cursor style
+  if (mouse && caps.mouse_reporting) bytes += kMouseOff;
   return bytes;
 }
+
+std::string TerminalConsole::emergency_reset() const { return terminal_reset_bytes(caps_, settings_.mouse); }
 
 void TerminalConsole::set_mouse_reporting(bool on) {
   if (on == mouse_reporting_) return;
@@ -80,20 +89,78 @@ void TerminalConsole::release_tty() {
   raw_.leave();
 }
 
+bool TerminalConsole::more_bytes_follow() {
+  auto deadline = Clock::now() + std::chrono::milliseconds(kLoneEscapeMs);
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    std::string more;
+    switch (source_.read(more, static_cast<int>(left))) {
+      case ByteSource::Result::Data: return true;
+      case ByteSource::Result::Interrupted: continue;  // a resize meanwhile
+      default: return false;
+    }
+  }
+}
+
+bool TerminalConsole::wait_until_large_enough(const Machine& m) {
+  // Ending here instead would let the batch loop read on in a MAIN.BAT that
+  // still holds the last application, and run it again.
+  std::string shown;
+  while (true) {
+    take_resize_notice();
+    TerminalSize size = query_terminal_size(out_fd_);
+    if (fits(size, m)) {
+      sink_.write(caps_.clear);  // clear screen
+      return true;
+    }
+    std::string text = ScreenRenderer::too_small_message(size.columns, size.rows, m.columns(), m.rows()) +
+                       " Make it larger, or press Esc to leave.";
+    if (text != shown) {
+      sink_.write(caps_.sgr0 + ScreenRenderer::message_screen(caps_, text, size.columns, size.rows));
+      shown = text;
+    }
+    std::string bytes;
+    // A resize wakes the wait; the time limit covers a resize whose signal
+    // went elsewhere.
+    switch (source_.read(bytes, kSizePollMs)) {
+      case ByteSource::Result::Closed: return false;
+      case ByteSource::Result::Data:
+        if (bytes == "\x1b" && !more_bytes_follow()) return false;  // Esc alone, not a key's sequence
+        break;
+      default: break;
+    }
+  }
+}
+
 std::string TerminalConsole::attach(Machine& m) {
   if (attached_) return {};
+  left_ = false;
   if (caps_.cup.empty()) {
     return "The terminal type \"" + caps_.name +
            "\" cannot place the cursor; set TERM to the terminal's type (for example "
            "xterm-256color).";
   }
-  TerminalSize size = query_terminal_size(out_fd_);
-  if (size.columns < m.columns() || size.rows < m.rows())
-    return ScreenRenderer::too_small_message(size.columns, size.rows, m.columns(), m.rows());
   std::string error;
+  bool waited = false;
+  if (!fits(query_terminal_size(out_fd_), m)) {
+    // Raw mode for the wait: Esc is read as it is typed.
+    if (!raw_.enter(emergency_reset(), error)) return error;
+    if (!wait_until_large_enough(m)) {
+      sink_.write(caps_.sgr0 + caps_.clear);  // attributes off, clear screen
+      raw_.leave();
+      left_ = true;
+      return {};
+    }
+    waited = true;
+  }
   if (!take_tty(error)) return error;
+  TerminalSize size = query_terminal_size(out_fd_);
   feed_ = KeyboardFeed(KeyDecoder(KeyTable::for_terminal(caps_, raw_.erase_character())));
   renderer_.attach(capture_screen(m), size.columns, size.rows);
+  // After the wait the terminal shows nothing of the screen: the first
+  // present draws it whole.
+  if (waited) renderer_.repaint_over(size.columns, size.rows);
   if (mouse_reporting_) m.set_mouse_present(true);
   attached_ = true;
   suspended_ = false;

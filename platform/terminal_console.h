@@ -26,6 +26,10 @@ struct TerminalSettings {
   static TerminalSettings from_environment();
 };
 
+// What puts back the terminal's pen, cursor and mouse reporting as a
+// program of the system may have left them.
+std::string terminal_reset_bytes(const TerminalCaps& caps, bool mouse);
+
 class TerminalConsole : public HostConsole {
  public:
   TerminalConsole(int in_fd, int out_fd, TerminalCaps caps, TerminalSettings settings = {});
@@ -36,9 +40,15 @@ class TerminalConsole : public HostConsole {
   // Takes the terminal for `m`: raw mode, mouse reporting, and the
   // renderer's starting belief (the machine's video memory now). Returns an
   // error text, and changes nothing, when the terminal cannot show the
-  // screen (smaller than it, or unable to place the cursor).
+  // screen (unable to place the cursor, its settings unreadable).
+  //
+  // A terminal smaller than the screen gets a message and is waited on: as
+  // soon as it is large enough the program goes on and draws; Esc, or the
+  // end of the terminal's input, gives up: `left()` is then true, nothing
+  // is attached and the terminal is as it was.
   std::string attach(Machine& m);
   bool attached() const { return attached_; }
+  bool left() const { return left_; }
 
   void present(Machine& m) override;
   bool pump(Machine& m, int timeout_ms) override;
@@ -56,6 +66,8 @@ class TerminalConsole : public HostConsole {
   void release_tty();
   void set_mouse_reporting(bool on);
   void handle_notices(Machine& m);
+  bool wait_until_large_enough(const Machine& m);
+  bool more_bytes_follow();
   void show(const ScreenImage& image);
 
   int in_fd_, out_fd_;
@@ -67,6 +79,7 @@ class TerminalConsole : public HostConsole {
   KeyboardFeed feed_;
   RawMode raw_;
   bool attached_ = false;
+  bool left_ = false;
   // The terminal holds what the last present drew (until a host program
   // writes to it while suspended).
   bool showed_ = false;

@@ -29,6 +29,7 @@ pc::Session full_session() {
   s.keys = {0x2E63, 0x1C0D};
   s.break_disabled = true;
   s.insert_lock = true;
+  s.leave_batch_loop = true;
   s.screen.valid = true;
   s.screen.cursor_column = 5;
   s.screen.cursor_row = 24;
@@ -46,6 +47,7 @@ void expect_same(const pc::Session& a, const pc::Session& b) {
   EXPECT_EQ(a.keys, b.keys);
   EXPECT_EQ(a.break_disabled, b.break_disabled);
   EXPECT_EQ(a.insert_lock, b.insert_lock);
+  EXPECT_EQ(a.leave_batch_loop, b.leave_batch_loop);
   EXPECT_EQ(a.screen.valid, b.screen.valid);
   EXPECT_EQ(a.screen.cursor_column, b.screen.cursor_column);
   EXPECT_EQ(a.screen.cursor_row, b.screen.cursor_row);
