@@ -189,6 +189,29 @@ TEST_F(LzhufExpandTest, RefusesABadSourceOrLengthWordBeforeTouchingTheTarget) {
   }
 }
 
+// The target would be deleted to make way for the expansion, and with it
+// the source: however the target names the source, nothing is touched.
+TEST_F(LzhufExpandTest, ATargetThatIsTheSourceItselfIsRefused) {
+  const std::string source = packed(literal_only(100));
+  drive_c.write("GOOD.KV5", source);
+  drive_c.mkdir("SUBDIR");
+  std::filesystem::create_symlink("GOOD.KV5", drive_c / "LINK.KV5");
+  std::filesystem::create_hard_link(drive_c / "GOOD.KV5", drive_c / "HARD.KV5");
+  const std::vector<std::string> targets = {"C:\\GOOD.KV5", "c:\\good.kv5", "C:\\SUBDIR\\..\\GOOD.KV5", "GOOD.KV5",
+                                            "C:\\LINK.KV5", "C:\\HARD.KV5"};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    kvtest::VideoWriteLog log(*machine);
+    EXPECT_EQ(expand("C:\\GOOD.KV5", target), 1);
+    EXPECT_EQ(drive_c.read("GOOD.KV5"), source);
+    EXPECT_TRUE(log.texts.empty());
+  }
+  // A copy is another file.
+  drive_c.write("COPY.KV5", source);
+  EXPECT_EQ(expand("C:\\GOOD.KV5", "C:\\COPY.KV5"), 0);
+  EXPECT_EQ(drive_c.read("GOOD.KV5"), source);
+}
+
 TEST_F(LzhufExpandTest, ATargetThatCannotBeMadeFails) {
   drive_c.write("GOOD.KV5", packed(literal_only(100)));
   EXPECT_EQ(expand("C:\\GOOD.KV5", "C:\\NODIR\\GOOD.DAT"), 1);
