@@ -111,12 +111,8 @@ int write_config_at(const ConfigRecord& record, DataHandle handle, long offset) 
     return CONFIG_ERROR;
   }
   const auto bytes = config_to_file_bytes(record);
-  int written = crt::write(handle, bytes.data(), static_cast<unsigned>(bytes.size()));
-  if (written == static_cast<int>(bytes.size())) return CONFIG_OK;
-  // DOS writes short on a full disk; the run-time reports 39 when nothing
-  // at all went out.
-  if (written >= 0 || crt::last_error() == dos::kDiskFull) return CONFIG_DISK_FULL;
-  return CONFIG_ERROR;
+  const int result = write_result(crt::write(handle, bytes.data(), static_cast<unsigned>(bytes.size())), bytes.size());
+  return result == WRITE_DONE ? CONFIG_OK : result == WRITE_DISK_FULL ? CONFIG_DISK_FULL : CONFIG_ERROR;
 }
 
 int read_config(std::string_view file_name, ConfigRecord& record, uint16_t n) {

@@ -124,10 +124,12 @@ void usage_log(std::span<const uint8_t>) {
     int got = kv::read_usage_record(handle, n);
     expect(got >= 0 && got <= static_cast<int>(kv::USAGE_RECORD_SIZE), "usage log", "read count");
     int ended = kv::end_usage_record(handle, n);
-    expect(ended == kv::USAGE_RECORD_ENDED || ended == kv::USAGE_RECORD_UNCHANGED, "usage log", "end result");
+    expect(ended >= kv::USAGE_RECORD_ENDED && ended <= kv::USAGE_RECORD_NO_SPACE, "usage log", "end result");
   }
   uint32_t number = 0;
-  kv::begin_usage_record(handle, "CMD", "Activity", number);
+  const int begun = kv::begin_usage_record(handle, "CMD", "Activity", number);
+  expect(begun >= kv::WRITE_DONE && begun <= kv::WRITE_DISK_FULL, "usage log", "begin result");
+  expect((begun == kv::WRITE_DONE) == (number != 0), "usage log", "number of a record not written");
   expect(handle == kv::CLOSED_HANDLE, "usage log", "handle left open");
 }
 

@@ -82,7 +82,10 @@ int read_usage_record(DataHandle& handle, uint32_t record_number);
 // Writes the current usage record as record n (n = count + 1 appends),
 // with the same opening rule. Nothing is written into a log whose header
 // is not of the current format (an old log left unconverted, or a file
-// that is not a log). 1 when the whole record was written, else 0.
+// that is not a log). WRITE_DONE when the whole record was written, else
+// WRITE_DISK_FULL or WRITE_FAILED.
+int put_usage_record(DataHandle& handle, uint32_t record_number);
+// The same with 1 when the whole record was written, else 0.
 int write_usage_record(DataHandle& handle, uint32_t record_number);
 
 // Writes a 5.1 header at the start of the log and closes the handle; with

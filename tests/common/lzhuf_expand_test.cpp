@@ -5,8 +5,6 @@
 #include "common/lzhuf_expand.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "common/lzhuf_decoder.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "tools/lzhuf_encoder.h"
@@ -49,28 +48,7 @@ Bytes literal_only(std::size_t n) {
 
 std::string packed(const Bytes& data) { return as_text(kv::lzhuf_encode(data)); }
 
-// Makes files bigger than `limit` bytes fail to grow, as a full disk does,
-// for as long as it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_ = SIG_DFL;
-};
+using kvtest::FileSizeLimit;
 
 class LzhufExpandTest : public kvtest::ProgressScreenTest {
  protected:

@@ -55,6 +55,9 @@ class LaunchTest : public MenuScreenTest {
     kv::input_state().idle_hook = [this](kv::InputEvent&) {
       if (!watched_.empty() && !seen_) {
         for (int row = 0; row < 25 && !seen_; ++row) seen_ = row_text(row, 0, 80).find(watched_) != std::string::npos;
+        if (seen_) {
+          for (int row = 0; row < 25; ++row) seen_screen_ += row_text(row, 0, 80) + "\n";
+        }
       }
       if (console->pending() == 0 && machine->keys_waiting() == 0) {
         if (++idle_polls_ > 2000) throw pc::InputClosed{};
@@ -138,8 +141,11 @@ class LaunchTest : public MenuScreenTest {
   void watch_screen_for(std::string text) {
     watched_ = std::move(text);
     seen_ = false;
+    seen_screen_.clear();
   }
   bool seen() const { return seen_; }
+  // The screen as it stood when the watched text was first seen.
+  const std::string& seen_screen() const { return seen_screen_; }
 
   // Usage tracking on, the logs in C:\KV.
   void track_usage() {
@@ -172,6 +178,7 @@ class LaunchTest : public MenuScreenTest {
   uint64_t next_key_us_ = 0;
   std::string watched_;
   bool seen_ = false;
+  std::string seen_screen_;
 };
 
 }  // namespace kvtest
