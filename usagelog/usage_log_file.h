@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/config_defaults.h"
 #include "common/data_file.h"
 
 namespace kv {
 
-// The base name of a usage log when none is configured.
-constexpr std::string_view DEFAULT_USAGE_LOG_NAME = "USAGE";
+// The base name of a usage log when none is configured is that of the
+// default configuration, DEFAULT_USAGE_LOG_NAME.
 constexpr std::string_view USAGE_LOG_EXTENSION = ".LOG";
 // A log name is cut to this many characters before it is looked at.
 constexpr size_t USAGE_LOG_NAME_LIMIT = 12;
