@@ -21,15 +21,6 @@ namespace kv {
 
 namespace {
 
-// The mark is read from the block at run time rather than written out a
-// second time, so the block is the only place of a program file that holds
-// it.
-std::array<uint8_t, OWN_BLOCK_MARK_SIZE> statistics_mark() {
-  std::array<uint8_t, OWN_BLOCK_MARK_SIZE> mark{};
-  for (size_t i = 0; i < mark.size(); ++i) mark[i] = kv_own_statistics[i];
-  return mark;
-}
-
 uint32_t get32(std::span<const uint8_t> bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
          (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
@@ -49,8 +40,17 @@ std::array<uint8_t, OWN_BLOCK_SIZE> running_block() {
 
 }  // namespace
 
+// The mark is read from the block at run time rather than written out a
+// second time, so the block is the only place of a program file that holds
+// it.
+std::array<uint8_t, OWN_BLOCK_MARK_SIZE> statistics_block_mark() {
+  std::array<uint8_t, OWN_BLOCK_MARK_SIZE> mark{};
+  for (size_t i = 0; i < mark.size(); ++i) mark[i] = kv_own_statistics[i];
+  return mark;
+}
+
 size_t find_statistics_block(std::span<const uint8_t> file) {
-  const std::array<uint8_t, OWN_BLOCK_MARK_SIZE> mark = statistics_mark();
+  const std::array<uint8_t, OWN_BLOCK_MARK_SIZE> mark = statistics_block_mark();
   size_t found = NO_OWN_BLOCK;
   auto from = file.begin();
   for (;;) {

@@ -8,6 +8,7 @@
 // program files with the values it carries at a first start, so a replaced
 // KVSETUP or KVUSAGE cannot vouch for itself.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,6 +43,9 @@ constexpr size_t OWN_BLOCK_EARLIEST = 1024;
 
 // No block, or more than one.
 constexpr size_t NO_OWN_BLOCK = static_cast<size_t>(-1);
+
+// The mark a block begins with, as the running program holds it.
+std::array<uint8_t, OWN_BLOCK_MARK_SIZE> statistics_block_mark();
 
 // The place of the one block of a program file's bytes; NO_OWN_BLOCK
 // when the file holds none beyond its first block, or holds the mark twice.
