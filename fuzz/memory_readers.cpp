@@ -252,11 +252,13 @@ void read_scramble_keys(std::span<const uint8_t> input) {
   expect(kv::parse_scramble_keys(again) == keys, "parse_scramble_keys", "round trip");
 }
 
-// What a terminal sends, decoded a key at a time; a sequence begun at the
-// end is taken as it stands once the Esc wait runs out.
+// What a terminal sends, as much as one read of the terminal gives (4 KB),
+// decoded a key at a time; a sequence begun at the end is taken as it
+// stands once the Esc wait runs out.
 void read_terminal_keys(std::span<const uint8_t> input) {
   static const pc::KeyDecoder decoder;
-  std::string_view rest = text_of(input);
+  constexpr size_t kOneRead = 4096;
+  std::string_view rest = text_of(input.first(std::min(input.size(), kOneRead)));
   while (!rest.empty()) {
     pc::Decoded decoded = decoder.decode(rest, false);
     if (decoded.status == pc::DecodeStatus::NeedMore) decoded = decoder.decode(rest, true);
