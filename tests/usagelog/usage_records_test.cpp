@@ -4,8 +4,13 @@
 // into.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -316,6 +321,39 @@ TEST_F(UsageRecords, ARecordTheDiskTakesOnlyInPartIsCutOffAndReported) {
     EXPECT_EQ(number, c.expected == kv::WRITE_DONE ? 6u : 0u);
     EXPECT_EQ(host_size(data("USAGE.LOG")), c.expected == kv::WRITE_DONE ? log_size + 68 : log_size);
   }
+}
+
+// The same on a real file system that is full: a tmpfs of 16 KB, mounted
+// in a mount namespace of a child process of its own (so it goes with the
+// child), with a log that ends 10 bytes before a page boundary and no page
+// left. The host writes 10 bytes of the record and then runs out of room.
+TEST_F(UsageRecords, OnARealFullDiskTheFragmentIsCutOffAndReported) {
+  const std::string folder = drive_c / "DATA";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) {
+      _exit(77);
+    }
+    write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(60 * 68, 'r')));  // 4,086 bytes
+    {
+      std::ofstream filler(folder + "/FILLER", std::ios::binary);
+      const std::string page(4096, 'f');
+      while (filler.write(page.data(), static_cast<std::streamsize>(page.size()))) {
+      }
+    }
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    uint32_t number = 99;
+    const int result = kv::begin_usage_record(handle, "WP.EXE", "Word Processing", number);
+    const bool cut = host_size(data("USAGE.LOG")) == 6 + 60 * 68;
+    _exit(result == kv::WRITE_DISK_FULL && number == 0 && cut ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "reported as a full disk, nothing of the record left in the log";
 }
 
 // A run that does not go ahead takes its record back while no other
