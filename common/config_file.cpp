@@ -75,6 +75,14 @@ std::string damaged_config_name(std::string_view file_name, int n) {
   return kept;
 }
 
+bool is_foreign_config(std::string_view file_name) {
+  if (!exists(file_name)) return false;
+  DataHandle handle = CLOSED_HANDLE;
+  const int opened = open_data_file(handle, file_name, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, 0);
+  close_handle(handle);
+  return opened == DATA_FILE_WRONG_SIGNATURE;
+}
+
 std::optional<SetAsideFile> take_set_aside_config() {
   std::optional<SetAsideFile> noted = std::move(common_state().set_aside_config);
   common_state().set_aside_config.reset();

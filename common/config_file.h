@@ -46,6 +46,10 @@ constexpr long config_record_offset(uint16_t n) {
 // MENU.BAD), by "BA1" for n = 1, by "B10" for n = 10.
 std::string damaged_config_name(std::string_view file_name, int n = 0);
 
+// True when `file_name` exists but is not a MENU.CNF of this system (or
+// not with the scrambler keys in force): the next read would set it aside.
+bool is_foreign_config(std::string_view file_name);
+
 // The MENU.CNF set aside in this run that the user has not been told of
 // yet, if any; taking it clears it.
 std::optional<SetAsideFile> take_set_aside_config();

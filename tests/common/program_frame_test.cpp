@@ -121,6 +121,21 @@ TEST_F(ProgramFrame, ASetAsideConfigurationIsToldOnceInAMessageBox) {
   EXPECT_TRUE(boxes.empty()) << "the fresh MENU.CNF reads";
 }
 
+// A first start ends without a screen to tell it on: a MENU.CNF it cannot
+// read is left for the start from MAIN.BAT, even with a display option to
+// keep.
+TEST_F(ProgramFrame, AFirstStartLeavesAnUnreadableConfigurationForTheStartThatTellsIt) {
+  next_program(nullptr);
+  drive_c.write("KV/MENU.CNF", "not a configuration file");
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "/BIOS"}), 0);
+  EXPECT_EQ(drive_c.read("KV/MENU.CNF"), "not a configuration file");
+  EXPECT_FALSE(host_exists("KV/MENU.BAD"));
+  next_program(nullptr);
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("It Was Kept As C:\\KV\\MENU.BAD."), std::string::npos) << boxes[0];
+}
+
 // Starts with another KV_SCRAMBLE_KEYS, then again with the right ones:
 // each sets aside what it cannot read, and the original settings survive
 // both under MENU.BAD.
