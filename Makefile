@@ -74,8 +74,10 @@ bench: deps bench-deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Each target of fuzz/ gets an equal share of FUZZ_SECONDS (at least one
-# second) and keeps its corpus in the build folder between runs. The g++
+# The targets of fuzz/ run JOBS at a time and share FUZZ_SECONDS of the
+# clock: each gets FUZZ_SECONDS x JOBS / targets seconds (at least one),
+# keeps its corpus in the build folder between runs and its output in
+# logs/, and the inputs a second of each are listed at the end. The g++
 # build is the one whose warnings are errors; clang's own warnings are
 # only shown here.
 fuzz: deps fuzz-deps
@@ -85,13 +87,19 @@ fuzz: deps fuzz-deps
 	@targets=$$(find $(BUILD_FUZZ)/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
 	count=$$(echo "$$targets" | grep -c . || true); \
 	if [ "$$count" -eq 0 ]; then echo "no fuzz targets built"; exit 1; fi; \
-	each=$$(( $(FUZZ_SECONDS) / count )); [ "$$each" -ge 1 ] || each=1; \
-	for t in $$targets; do \
-	  name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus $(BUILD_FUZZ)/artifacts; \
-	  echo "== $$name for $$each s"; \
-	  $$t -max_total_time=$$each $(FUZZ_OPTIONS) -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- $$corpus \
-	    || { echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 1; }; \
-	done
+	parallel=$(JOBS); [ "$$parallel" -le "$$count" ] || parallel=$$count; \
+	each=$$(( $(FUZZ_SECONDS) * parallel / count )); [ "$$each" -ge 1 ] || each=1; \
+	mkdir -p $(BUILD_FUZZ)/artifacts $(BUILD_FUZZ)/logs; \
+	echo "$$count targets, $$parallel at a time, $$each s each"; \
+	echo "$$targets" | xargs -P "$$parallel" -I{} sh -c ' \
+	  t={}; name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
+	  if $$t -max_total_time='"$$each"' $(FUZZ_OPTIONS) -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- $$corpus \
+	       > $(BUILD_FUZZ)/logs/$$name.log 2>&1; then \
+	    echo "$$name: $$(sed -n "s/^stat::average_exec_per_sec: *//p" $(BUILD_FUZZ)/logs/$$name.log) inputs/s"; \
+	  else \
+	    tail -40 $(BUILD_FUZZ)/logs/$$name.log; \
+	    echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 255; \
+	  fi'
 
 # The demonstration installation lives in $(BUILD)/demo (drive C:).
 run: build

@@ -186,6 +186,10 @@ std::optional<std::string> drive_root(char letter);
 // The host path of an existing DOS file or directory, or of the one a
 // create would make.
 std::optional<std::string> host_path(std::string_view dos_path);
+// Whether two DOS paths name one existing file: the same name written
+// another way (another case, "." and ".." on the way, another drive that
+// maps the same folder), or another name of it through a host link.
+bool same_file(std::string_view first, std::string_view second);
 // The DOS form of a host path inside a mapped drive whose every component
 // the DOS view shows; none otherwise.
 std::optional<std::string> dos_path_from_host(std::string_view host_path);

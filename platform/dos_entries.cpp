@@ -213,4 +213,15 @@ std::optional<std::string> host_path(std::string_view dos_path) {
   return r.host;
 }
 
+bool same_file(std::string_view first, std::string_view second) {
+  Kernel::State& k = kernel_state();
+  struct stat a{}, b{};
+  const auto host_file = [&](std::string_view path, struct stat& st) {
+    Resolved r;
+    return resolve(k, path, Access::Read, false, r) == kOk && r.device == names::Device::None && !r.root &&
+           r.entry && ::stat(r.host.c_str(), &st) == 0;
+  };
+  return host_file(first, a) && host_file(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace dos

@@ -28,20 +28,31 @@ bool take_append_lock(DataHandle handle) {
 
 }  // namespace
 
-uint32_t append_log_record(DataHandle handle, std::span<const uint8_t> record) {
-  if (handle < 0 || record.empty()) return 0;
+int append_log_record(DataHandle handle, std::span<const uint8_t> record, uint32_t& number) {
+  number = 0;
+  if (handle < 0 || record.empty()) return WRITE_FAILED;
   const bool locked = take_append_lock(handle);
-  uint32_t number = 0;
+  int result = WRITE_FAILED;
   const long length = crt::filelength(handle);
   if (length >= 0) {
     const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
     const long whole = length > header ? (length - header) / static_cast<long>(record.size()) : 0;
-    if (write_record(handle, record, DATA_FILE_HEADER_SIZE, static_cast<uint32_t>(whole), true) == 1) {
-      number = static_cast<uint32_t>(whole) + 1;
-    }
+    result = put_record(handle, record, DATA_FILE_HEADER_SIZE, static_cast<uint32_t>(whole), true);
+    if (result == WRITE_DONE) number = static_cast<uint32_t>(whole) + 1;
   }
   if (locked) dos::unlock_region(handle, LOG_APPEND_LOCK_OFFSET, kLockLength);
-  return number;
+  return result;
+}
+
+bool cut_last_log_record(DataHandle handle, size_t record_size, uint32_t number) {
+  if (handle < 0 || record_size == 0 || number == 0) return false;
+  const bool locked = take_append_lock(handle);
+  const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
+  const long size = static_cast<long>(record_size);
+  const long end = header + static_cast<long>(number) * size;
+  const bool cut = crt::filelength(handle) == end && crt::chsize(handle, end - size) == 0;
+  if (locked) dos::unlock_region(handle, LOG_APPEND_LOCK_OFFSET, kLockLength);
+  return cut;
 }
 
 }  // namespace kv

@@ -57,8 +57,8 @@ bool is_denied_name(std::string_view field_text) {
   return same_text_ignoring_case(without_trailing_blanks(std::string(field_text)), DENIED_NAME);
 }
 
-void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
-                        uint32_t& record_number) {
+int begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
+                       uint32_t& record_number) {
   record_number = 0;
   UserRecord& u = user();
   UsageRecord& record = usage_log_state().current_record;
@@ -77,7 +77,7 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
   if (denied) set_text(u.project_id, without_trailing_blanks(text_of(record.project_id)));
 
   UsageLogInUse log(handle);
-  if (!log.open() || !usage_log_is_current(handle)) return;
+  if (!log.open() || !usage_log_is_current(handle)) return WRITE_FAILED;
 
   set_text(record.activity, activity);
   set_text(record.command, command);
@@ -90,7 +90,7 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(record, bytes);
-  record_number = append_log_record(handle, bytes);
+  return append_log_record(handle, bytes, record_number);
 }
 
 int end_usage_record(DataHandle& handle, uint32_t record_number) {
@@ -105,7 +105,16 @@ int end_usage_record(DataHandle& handle, uint32_t record_number) {
   if (!belongs_to_signed_on_user(record)) return USAGE_RECORD_UNCHANGED;
   record.elapsed_seconds = elapsed_until(record, current_date_time());
   record.idle_seconds = 0;
-  return write_usage_record(handle, record_number) == 1 ? USAGE_RECORD_ENDED : USAGE_RECORD_UNCHANGED;
+  switch (put_usage_record(handle, record_number)) {
+    case WRITE_DONE: return USAGE_RECORD_ENDED;
+    case WRITE_DISK_FULL: return USAGE_RECORD_NO_SPACE;
+    default: return USAGE_RECORD_NOT_WRITTEN;
+  }
+}
+
+bool withdraw_usage_record(DataHandle& handle, uint32_t record_number) {
+  UsageLogInUse log(handle);
+  return log.open() && usage_log_is_current(handle) && cut_last_log_record(handle, USAGE_RECORD_SIZE, record_number);
 }
 
 void trim_user_names() {
