@@ -42,7 +42,8 @@ void reload_page(int32_t index) {
 
 void close_message() { close_popup_window(librarian_state().message_window); }
 
-// A change the files refused is not passed over in silence.
+// A change the files refused (a full disk) is not passed over in silence;
+// the list shows what they hold.
 void report_write(int result) {
   if (result != 0) librarian_message(MESSAGE_WRITE_FAILED, MESSAGE_WAIT);
 }
@@ -71,17 +72,18 @@ void add_record(const BrowsePosition& p) {
   draw_edit_labels(entry.flag);
   draw_edit_values(entry, entry.flag);
   int changed = 0;
+  int result = 0;
   if (edit_search_entry(entry, EDIT_MODE_ADD, changed) != KEY_ESC) {
     SearchRecord record = record_of(entry);
     record.flag = SEARCH_FLAG_EDITED;
-    const int result = add_search_record(record);
+    result = add_search_record(record);
     librarian_message(MESSAGE_REINDEXING, MESSAGE_STAYS);
     build_sort_order();
     load_record_page(search_state().page_start);
     close_message();
-    report_write(result);
   }
   redraw_all(p);
+  report_write(result);
 }
 
 void delete_record(BrowsePosition& p) {
@@ -89,26 +91,27 @@ void delete_record(BrowsePosition& p) {
   librarian_message(MESSAGE_DELETING, MESSAGE_STAYS);
   const int result = delete_search_record(p.index);
   close_message();
-  report_write(result);
   if (result == 0) p = browse_after_delete(p);
   build_sort_order();
   reload_page(p.index);
   draw_window(p);
+  report_write(result);
 }
 
 void edit_record(const BrowsePosition& p) {
   int changed = 0;
+  int result = 0;
   edit_current_record(p.index, changed);
   if (changed != 0) {
     librarian_message(MESSAGE_UPDATING, MESSAGE_STAYS);
     const SearchState& s = search_state();
-    const int result = update_search_record(record_of(s.page[static_cast<size_t>(p.index - s.page_start)]), p.index);
+    result = update_search_record(record_of(s.page[static_cast<size_t>(p.index - s.page_start)]), p.index);
     build_sort_order();
     reload_page(p.index);
     close_message();
-    report_write(result);
   }
   redraw_all(p);
+  report_write(result);
 }
 
 void change_sort_order(BrowsePosition& p) {

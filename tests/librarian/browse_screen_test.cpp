@@ -332,4 +332,21 @@ TEST_F(BrowseScreenTest, AnEditedRecordIsStoredAndMovesToItsPlaceInTheOrder) {
   EXPECT_EQ(programs_stored(), (std::vector<std::string>{"Program 001", "Program 002", "Zulu"}));
 }
 
+TEST_F(BrowseScreenTest, AnAddTheFilesRefuseIsReportedOverTheList) {
+  fill(numbered(2));
+  close_database();  // every change now fails, as on a full disk
+  std::string message, list;
+  std::vector<Step> steps = std::vector<Step>{{kvtest::kF1}} + kvtest::typing("Lost") +
+                            std::vector<Step>{{kvtest::kDown}, {kvtest::kDown}} + kvtest::typing("u") +
+                            std::vector<Step>{{kvtest::kDown}} + kvtest::typing("lost.exe") +
+                            std::vector<Step>{{kvtest::kF10}};
+  steps.push_back({kvtest::kEnter, [&] {
+    message = row(13);
+    list = row(2);
+  }});
+  browse(steps);
+  EXPECT_NE(message.find("Unable To Write To The File!"), std::string::npos) << message;
+  EXPECT_EQ(list.substr(0, 1), "\xDA") << "shown over the list";
+}
+
 }  // namespace
