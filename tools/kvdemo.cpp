@@ -120,7 +120,8 @@ bool write_demo_menus(std::vector<kv::MenuPage>& pages) {
   pages.push_back(make_page(PROGRAMS, 4, 0,
                             {{"Command Prompt", "\\KV", "bash", BACK},
                              {"System Monitor", "\\KV", "top", BACK},
-                             {"Read The README", "\\KV", "less README.TXT", BACK}}));
+                             {"Read The README", "\\KV", "less README.TXT", BACK},
+                             {"Application Librarian", "\\KV", "APPSCOUT", BACK}}));
   pages.push_back(make_page(FILES, 4, 0,
                             {{"Program Directory", "\\KV", "", CUSTOM | SHOW, listing},
                              {"Disk Space", "\\KV", "df -h", SHOW},
