@@ -157,7 +157,6 @@ void report_failed_expansion(const std::string& source, const std::string& targe
 }
 
 int retrieve(std::span<const RetrieveEntry> entries) {
-  error_beep(1, 1);
   const char drive = distribution_drive();
   if (drive == 0 || !first_disk_inserted(drive)) return 0;
   uint32_t capacity = 0;
