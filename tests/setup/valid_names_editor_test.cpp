@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data_file.h"
 #include "common/valid_names_file.h"
 #include "setup/setup_screens.h"
 #include "setup/valid_names_editor.h"
@@ -361,6 +362,18 @@ TEST_F(ValidNamesTest, AFailedSaveIsShownAndTheEditorStaysWithTheChanges) {
   EXPECT_EQ(names(), STILL_WAITING);
   EXPECT_GE(seen_row, 0);
   std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+TEST_F(ValidNamesTest, AListOfAnotherProgramIsNeverOverwritten) {
+  const auto header = kv::make_data_file_header("XX99 ");
+  const std::string foreign = std::string(header.begin(), header.end()) + std::string(11700, 'z');
+  drive_c.write("KV/KV_VALID.LST", foreign);
+  type("ANN");
+  keys({key::F10, key::ENTER});
+  watch_for("Cannot Save File To Disk.");
+  EXPECT_EQ(names(), STILL_WAITING);
+  EXPECT_GE(seen_row, 0);
+  EXPECT_EQ(drive_c.read("KV/KV_VALID.LST"), foreign);
 }
 
 TEST_F(ValidNamesTest, AClickOnTheScrollBarArrowsPagesAndOnAFieldMovesThere) {
