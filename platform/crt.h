@@ -104,6 +104,14 @@ int ferror(Stream* stream);
 void clearerr(Stream* stream);
 int fileno(Stream* stream);
 
+// ---- Commands ------------------------------------------------------------------
+
+// Runs `command` through the command interpreter that COMSPEC names
+// ("COMSPEC /C command") and waits for it, as the run-time's system()
+// does: the interpreter's exit code, or -1 (last_error set) when COMSPEC
+// is not set or the interpreter cannot be started.
+int system(std::string_view command);
+
 // ---- Program end ---------------------------------------------------------------
 
 // The most routines `atexit` keeps, as the run-time's table holds.

@@ -225,6 +225,14 @@ std::vector<std::string> host_environment();
 // that is not executable, 11 for a batch file, or the host's error.
 uint16_t exec_program(std::string_view path, const std::vector<std::string>& arguments);
 
+// Runs the program that a DOS path names as a child and waits for it
+// (function 4B00h as the run-time's spawn with P_WAIT uses it), with the
+// arguments passed as exec_program passes them. The session is saved and
+// the console let go while the child runs, and taken again afterwards.
+// 0 with the child's exit code (function 4Dh) in `exit_code`, or the
+// error exec_program would give.
+uint16_t run_child_program(std::string_view path, const std::vector<std::string>& arguments, int& exit_code);
+
 // Ends the running program with an exit code (function 4Ch): shows the
 // screen one last time, restores the terminal and throws pc::ProgramExit.
 [[noreturn]] void terminate(int code);

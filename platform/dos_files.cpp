@@ -117,6 +117,12 @@ uint16_t create(std::string_view path, uint16_t attributes, bool exclusive, Hand
   // DOS gives the new file the attributes asked for (archive always); the
   // handle stays read-write even for a read-only file.
   int error = 0;
+  if (f.regular && is_new && names::is_program_name(r.path.parts.back())) {
+    // DOS runs any .COM or .EXE file: a new one may be run on the host too,
+    // by whoever may read it.
+    struct stat st{};
+    if (fstat(f.fd, &st) == 0) fchmod(f.fd, st.st_mode | ((st.st_mode & 0444) >> 2));
+  }
   if (f.regular) {
     error = store_attribute_bits(r.host, false, static_cast<uint8_t>(attributes | kAttrArchive));
     if (error == 0 && (attributes & kAttrReadOnly)) {

@@ -162,4 +162,11 @@ std::optional<std::string> dos_name_for_host(std::string_view host_name, bool ex
 
 std::string host_name_for_dos(std::string_view dos_name) { return pc::cp437_to_utf8(dos_name); }
 
+bool is_program_name(std::string_view dos_name) {
+  const size_t dot = dos_name.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = dos_name.substr(dot + 1);
+  return extension == "COM" || extension == "EXE";
+}
+
 }  // namespace dos::names

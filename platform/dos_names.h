@@ -55,5 +55,8 @@ int printer_port(Device device);
 std::optional<std::string> dos_name_for_host(std::string_view host_name, bool executable_file);
 // The host name for a new entry: the DOS name (upper case) in UTF-8.
 std::string host_name_for_dos(std::string_view dos_name);
+// True for a DOS name with the extension of a program DOS loads (.COM or
+// .EXE), as the 8.3 form holds it.
+bool is_program_name(std::string_view dos_name);
 
 }  // namespace dos::names
