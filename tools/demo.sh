@@ -32,6 +32,12 @@ cp -f "$source_dir/README.md" "$demo/KV/README.TXT"
 
 [ "$2" = "--setup-only" ] && exit 0
 cd "$demo/KV"
-export KV_DRIVES="C=$demo"
+# The build's distribution folder is the diskette in drive A:, from which
+# KVSETUP's utilities restore KVUSAGE and APPSCOUT.
+if [ -d "$build/distribution" ]; then
+  export KV_DRIVES="C=$demo;A=$build/distribution"
+else
+  export KV_DRIVES="C=$demo"
+fi
 unset KVEXE KVDAT COMSPEC
 exec ./kvshell
