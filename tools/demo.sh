@@ -18,6 +18,9 @@ if [ ! -x "$build/programs/kvshell" ]; then
 fi
 mkdir -p "$demo/KV"
 for program in kvshell kvsetup kvusage appscout kvcmd; do
+  # A copy the utilities restored earlier (KVUSAGE.EXE) would stand for
+  # the same DOS name as the build's program.
+  rm -f "$demo/KV/$(echo "$program" | tr a-z A-Z).EXE"
   if [ -x "$build/programs/$program" ]; then cp -f "$build/programs/$program" "$demo/KV/$program"; fi
 done
 for help in "$build"/help/*.HLP; do
