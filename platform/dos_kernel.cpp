@@ -101,17 +101,16 @@ bool dos_components_in_drive(Kernel::State& k, char letter, const std::string& h
   for (size_t i = 0; i < host_parts.size(); ++i) {
     const std::string& name = host_parts[i];
     if (!missing) {
-      std::shared_ptr<const FolderListing> listing;
-      if (k.folders.listing(folder, listing) == 0) {
-        if (const FolderEntry* e = listing->find_host(name)) {
-          if (i + 1 < host_parts.size() && e->kind != EntryKind::Directory) return false;
-          out.push_back(e->dos_name);
-          folder = join_host(folder, name);
-          continue;
-        }
+      std::optional<FolderEntry> e;
+      bool exists = false;
+      if (k.folders.lookup_host(folder, name, e, exists) != 0) return false;
+      if (e) {
+        if (i + 1 < host_parts.size() && e->kind != EntryKind::Directory) return false;
+        out.push_back(e->dos_name);
+        folder = join_host(folder, name);
+        continue;
       }
-      struct stat st{};
-      if (lstat(join_host(folder, name).c_str(), &st) == 0) return false;  // there, but invisible
+      if (exists) return false;  // there, but invisible
       missing = true;
     }
     auto dos_name = names::dos_name_for_host(name, false);
@@ -162,6 +161,7 @@ uint16_t critical_disk_error(Kernel::State& k, char letter, Access access, uint8
 // ---- The kernel and its state --------------------------------------------------
 
 Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
+  if (settings.folder_store) folders.use_store(*settings.folder_store);
   std::string cwd = settings.host_working_directory ? *settings.host_working_directory : host_working_directory();
   for (const auto& [letter, folder] : settings.drives) {
     char l = upper_ascii(letter);

@@ -12,6 +12,7 @@
 #include "platform/crt_state.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
+#include "platform/folder_store.h"
 #include "platform/host_process.h"
 #include "platform/machine.h"
 
@@ -184,6 +185,7 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
   std::string argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
 
   dos::Settings settings = dos::Settings::from_environment();
+  settings.folder_store = dos::FolderStore::default_path();
   Machine& m = install_machine(std::make_unique<Machine>(MachineProfile::host_default(), make_real_clock(), settings));
   std::string dos_path = program_dos_path(argv0);
   if (dos_path.empty()) {
