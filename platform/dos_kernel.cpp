@@ -217,7 +217,11 @@ bool Kernel::printer_write(int port, uint8_t byte) {
   return state_->printers[static_cast<size_t>(port)].write(std::string_view(&c, 1));
 }
 
-Kernel::State& kernel_state() { return pc::machine().dos().state(); }
+Kernel::State& kernel_state() {
+  pc::Machine& m = pc::machine();
+  m.note_dos_work();
+  return m.dos().state();
+}
 
 // ---- Drives and the critical-error path --------------------------------------------
 

@@ -100,13 +100,14 @@ bool HeadlessConsole::deliver_due(Machine& m) {
 }
 
 bool HeadlessConsole::pump(Machine& m, int timeout_ms) {
-  if (deliver_due(m) || timeout_ms <= 0) return true;
+  if (deliver_due(m)) return true;
   if (feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
   if (events_.empty()) {
     if (close_when_empty) return false;
-    m.clock().sleep_ms(timeout_ms);
+    if (timeout_ms > 0) m.clock().sleep_ms(timeout_ms);
     return true;
   }
+  if (timeout_ms <= 0) return true;
   // Nothing due yet: let the clock run to the next event or the timeout.
   uint64_t now = m.clock().now().monotonic_us;
   uint64_t wait_us = events_.front().at_us - now;
@@ -134,11 +135,11 @@ uint32_t cell_linear(Machine& m, int column, int row) {
 }  // namespace
 
 uint8_t screen_char(Machine& m, int column, int row) {
-  return m.memory.bytes()[cell_linear(m, column, row)];
+  return std::as_const(m.memory).bytes()[cell_linear(m, column, row)];
 }
 
 uint8_t screen_attribute(Machine& m, int column, int row) {
-  return m.memory.bytes()[cell_linear(m, column, row) + 1];
+  return std::as_const(m.memory).bytes()[cell_linear(m, column, row) + 1];
 }
 
 }  // namespace pc

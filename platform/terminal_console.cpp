@@ -97,6 +97,7 @@ std::string TerminalConsole::attach(Machine& m) {
   if (mouse_reporting_) m.set_mouse_present(true);
   attached_ = true;
   suspended_ = false;
+  shown_known_ = false;
   last_present_ = Clock::now();
   return {};
 }
@@ -112,7 +113,13 @@ void TerminalConsole::handle_notices(Machine& m) {
   TerminalSize size = query_terminal_size(out_fd_);
   renderer_.invalidate(size.columns, size.rows);
   picture_drawn_ = false;
+  show_now(m);
+}
+
+void TerminalConsole::show_now(Machine& m) {
   show(capture_screen(m));
+  shown_generation_ = m.display_generation();
+  shown_known_ = true;
   last_present_ = Clock::now();
   showed_ = true;
 }
@@ -141,8 +148,13 @@ void TerminalConsole::show(const ScreenImage& image) {
 void TerminalConsole::present(Machine& m) {
   if (!attached_ || suspended_) return;
   handle_notices(m);
-  show(capture_screen(m));
-  last_present_ = Clock::now();
+  // Nothing drawn since the terminal was last brought up to date: nothing
+  // to compare.
+  if (shown_known_ && m.display_generation() == shown_generation_) {
+    last_present_ = Clock::now();
+    return;
+  }
+  show_now(m);
 }
 
 bool TerminalConsole::pump(Machine& m, int timeout_ms) {
@@ -184,6 +196,7 @@ void TerminalConsole::resume(Machine& m) {
   TerminalSize size = query_terminal_size(out_fd_);
   renderer_.attach(capture_screen(m), size.columns, size.rows, false);
   suspended_ = false;
+  shown_known_ = false;
   last_present_ = Clock::now();
 }
 

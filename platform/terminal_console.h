@@ -57,6 +57,8 @@ class TerminalConsole : public HostConsole {
   void set_mouse_reporting(bool on);
   void handle_notices(Machine& m);
   void show(const ScreenImage& image);
+  // Shows what the machine's screen holds now and notes it as shown.
+  void show_now(Machine& m);
 
   int in_fd_, out_fd_;
   TerminalCaps caps_;
@@ -76,6 +78,9 @@ class TerminalConsole : public HostConsole {
   bool picture_drawn_ = false;
   const RgbPicture* drawn_picture_ = nullptr;
   uint64_t drawn_generation_ = 0;
+  // The machine's display generation the terminal shows.
+  bool shown_known_ = false;
+  uint64_t shown_generation_ = 0;
   Clock::time_point last_bell_{};
   Clock::time_point last_present_{};
 };
