@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/bios_data.h"
 #include "platform/dos.h"
@@ -201,6 +206,66 @@ TEST_F(SessionFileTest, AWriteIsReadBackAndLeavesNoTemporaryFile) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SessionFileTest, AWriteChangesTheFileInPlaceAndLeavesNoTailOfALongerOne) {
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  ASSERT_TRUE(file.write(s));
+  struct stat first{};
+  ASSERT_EQ(stat(path.c_str(), &first), 0);
+  pc::Session shorter = s;
+  shorter.screen = pc::SessionScreen{};
+  shorter.directories = {};
+  ASSERT_TRUE(file.write(shorter));
+  struct stat second{};
+  ASSERT_EQ(stat(path.c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino) << "the same file, not a new one renamed over it";
+  EXPECT_EQ(second.st_size, static_cast<off_t>(pc::encode_session(shorter).size()));
+  std::optional<pc::Session> back = pc::SessionFile(path).read();
+  ASSERT_TRUE(back);
+  expect_same(*back, shorter);
+}
+
+// A reader takes the session only once a writer's one write is complete.
+TEST_F(SessionFileTest, AReaderWaitsWhileAWriterHoldsTheFile) {
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  ASSERT_TRUE(file.write(s));
+  int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock l{};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &l), 0);
+  // Half a session is on the disk while the writer holds the lock.
+  ASSERT_EQ(::ftruncate(fd, 10), 0);
+  std::atomic<bool> done{false};
+  std::optional<pc::Session> seen;
+  std::thread reader([&] {
+    seen = pc::SessionFile(path).read();
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done) << "the reader did not wait";
+  std::vector<uint8_t> bytes = pc::encode_session(s);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  l.l_type = F_UNLCK;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &l), 0);
+  reader.join();
+  ::close(fd);
+  ASSERT_TRUE(seen) << "the whole session, once written";
+  expect_same(*seen, s);
+}
+
+TEST_F(SessionFileTest, ALinkInThePlaceOfTheSessionIsNotWrittenThrough) {
+  kvtest::TempDir elsewhere;
+  elsewhere.write("victim", "keep");
+  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), path.c_str()), 0);
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  EXPECT_FALSE(file.write(s));
+  EXPECT_EQ(elsewhere.read("victim"), "keep");
 }
 
 // The interpreter tells a session a program left from the one it wrote
