@@ -12,7 +12,7 @@ FUZZ_OPTIONS ?= -max_len=12288 -len_control=0 -print_final_stats=1
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-asan bench fuzz fuzz-deps run deps clean
+.PHONY: all build test test-asan bench bench-deps fuzz fuzz-deps run deps clean
 
 all: build
 
@@ -57,7 +57,21 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# The batch-loop benchmark measures beside dialog's first screen; installed
+# when missing and we may, else a trivial menu program stands in.
+BENCH_PACKAGES = dialog
+bench-deps:
+	@if ! command -v dialog >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing: $(BENCH_PACKAGES)"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(BENCH_PACKAGES) \
+	      || echo "dialog could not be installed: a trivial menu program is the anchor"; \
+	  else \
+	    echo "dialog is not installed (apt-get install $(BENCH_PACKAGES)): a trivial menu program is the anchor"; \
+	  fi; \
+	fi
+
+bench: deps bench-deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_BENCH=ON -DKV_BUILD_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -81,8 +95,10 @@ fuzz: deps fuzz-deps
 	    || { echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 1; }; \
 	done
 
-# The demonstration installation lives in $(BUILD)/demo (drive C:).
-run: build
+# The demonstration installation lives in $(BUILD)/demo (drive C:). Only
+# what it needs is built (the kv_demo target), not the tests.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target kv_demo
 	@tools/demo.sh $(BUILD)
 
 clean:

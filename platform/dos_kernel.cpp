@@ -83,17 +83,46 @@ std::optional<std::string> real_path_of_maybe_missing(const std::string& host) {
   }
 }
 
+// A host path and, once asked for, its real path: a path is looked for in
+// every drive, and resolving its links costs a call per component.
+class HostPathInQuestion {
+ public:
+  explicit HostPathInQuestion(const std::string& path) : path_(path) {}
+  const std::string& path() const { return path_; }
+  const std::optional<std::string>& real() {
+    if (!resolved_) {
+      real_ = real_path_of_maybe_missing(path_);
+      resolved_ = true;
+    }
+    return real_;
+  }
+
+ private:
+  const std::string& path_;
+  bool resolved_ = false;
+  std::optional<std::string> real_;
+};
+
+// The real path of a drive's folder, resolved once per kernel.
+const std::optional<std::string>& real_root(Kernel::State& k, char letter) {
+  size_t i = drive_index(letter);
+  if (!k.real_roots[i]) k.real_roots[i] = real_path(k.roots[i]);
+  return *k.real_roots[i];
+}
+
 // The DOS components of a host path inside one drive, or false when it is
 // outside the drive or a component on the way is not visible.
-bool dos_components_in_drive(Kernel::State& k, char letter, const std::string& host,
+bool dos_components_in_drive(Kernel::State& k, char letter, HostPathInQuestion& in_question,
                              std::vector<std::string>& out) {
   const std::string& root = k.roots[drive_index(letter)];
   if (root.empty()) return false;
+  const std::string& host = in_question.path();
   std::vector<std::string> host_parts;
   if (!components_below(root, host, host_parts)) {
-    auto real_root = real_path(root);
-    auto real_host = real_path_of_maybe_missing(host);
-    if (!real_root || !real_host || !components_below(*real_root, *real_host, host_parts)) return false;
+    const std::optional<std::string>& real_host = in_question.real();
+    if (!real_host) return false;
+    const std::optional<std::string>& real = real_root(k, letter);
+    if (!real || !components_below(*real, *real_host, host_parts)) return false;
   }
   out.clear();
   std::string folder = root;
@@ -186,7 +215,8 @@ Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
   // prompt opened in that folder would.
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     std::vector<std::string> parts;
-    if (dos_components_in_drive(*this, letter, cwd, parts)) current[drive_index(letter)] = parts;
+    HostPathInQuestion in_question(cwd);
+    if (dos_components_in_drive(*this, letter, in_question, parts)) current[drive_index(letter)] = parts;
   }
   build_environment(*this, settings);
 }
@@ -324,11 +354,12 @@ std::optional<std::string> dos_form_of_host(Kernel::State& k, std::string_view h
   char best = 0;
   size_t best_length = 0;
   std::vector<std::string> best_parts;
+  HostPathInQuestion in_question(host);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string& root = k.roots[drive_index(letter)];
     std::vector<std::string> parts;
     if (root.empty() || (best != 0 && root.size() <= best_length)) continue;
-    if (!dos_components_in_drive(k, letter, host, parts)) continue;
+    if (!dos_components_in_drive(k, letter, in_question, parts)) continue;
     best = letter;
     best_length = root.size();
     best_parts = std::move(parts);

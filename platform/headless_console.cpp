@@ -38,7 +38,9 @@ uint16_t key_word_for_char(uint8_t ch) {
   return ch;  // characters without a key of their own (Alt-keypad entry)
 }
 
-HeadlessConsole::HeadlessConsole() : feed_(std::make_unique<KeyboardFeed>()) {}
+// The key decoder (a table of hundreds of sequences) is made for the first
+// terminal input only: a run without a terminal has none.
+HeadlessConsole::HeadlessConsole() = default;
 
 HeadlessConsole::~HeadlessConsole() = default;
 
@@ -63,12 +65,13 @@ void HeadlessConsole::shift_state(uint8_t flags, uint64_t at_us) {
 }
 
 void HeadlessConsole::terminal_input(const std::string& bytes, uint64_t at_us) {
+  if (!feed_) feed_ = std::make_unique<KeyboardFeed>();
   events_.push_back({at_us, BytesEvent{bytes}});
 }
 
 bool HeadlessConsole::deliver_due(Machine& m) {
   bool delivered = false;
-  if (feed_->held_keys() > 0) {
+  if (feed_ && feed_->held_keys() > 0) {
     // Keys of terminal input that did not fit into the ring come first.
     size_t before = feed_->held_keys();
     feed_->feed(m, {}, true);
@@ -101,7 +104,7 @@ bool HeadlessConsole::deliver_due(Machine& m) {
 
 bool HeadlessConsole::pump(Machine& m, int timeout_ms) {
   if (deliver_due(m)) return true;
-  if (feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
+  if (feed_ && feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
   if (events_.empty()) {
     if (close_when_empty) return false;
     if (timeout_ms > 0) m.clock().sleep_ms(timeout_ms);

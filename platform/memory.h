@@ -2,9 +2,11 @@
 // The real-mode address space of the emulated PC: 1 MiB of bytes addressed
 // by segment:offset far pointers.
 
-#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 
 namespace pc {
@@ -28,7 +30,13 @@ class Memory {
  public:
   static constexpr uint32_t kSize = 0x100000;
 
-  Memory() { bytes_.fill(0); }
+  // Zeroed pages from the host, touched only where a program uses them: a
+  // program starts without clearing a whole megabyte.
+  Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+    if (!bytes_) throw std::bad_alloc();
+  }
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   // A read of several bytes is one access, as a word read on the bus is:
   // the tick count is refreshed once before it, so the bytes belong to one
@@ -71,9 +79,9 @@ class Memory {
   // inside the 1 MiB; a mutable view counts as a write to the screen.
   std::span<uint8_t, kSize> bytes() {
     ++display_writes_;
-    return bytes_;
+    return std::span<uint8_t, kSize>(bytes_.get(), kSize);
   }
-  std::span<const uint8_t, kSize> bytes() const { return bytes_; }
+  std::span<const uint8_t, kSize> bytes() const { return std::span<const uint8_t, kSize>(bytes_.get(), kSize); }
 
   // Called once before a read that touches the BIOS tick count or the
   // midnight flag (0040:006C..0040:0070), so that a program polling them
@@ -101,7 +109,10 @@ class Memory {
       }
     }
   }
-  std::array<uint8_t, kSize> bytes_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
   std::function<void(uint32_t)> read_hook_;
   uint64_t display_writes_ = 0;
 };

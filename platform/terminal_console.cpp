@@ -47,6 +47,8 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalCaps caps,
       sink_(out_fd),
       source_(in_fd),
       renderer_(caps_, sink_),
+      // The terminal's own table is built once it is attached.
+      feed_(KeyDecoder(KeyTable{})),
       raw_(in_fd, out_fd) {}
 
 TerminalConsole::~TerminalConsole() {
