@@ -40,7 +40,7 @@ std::string install_host_console(Machine& m) {
   caps->direct_colour = announces_direct_colour(std::getenv("COLORTERM"));
   auto console =
       std::make_unique<TerminalConsole>(kStdin, kStdout, *caps, TerminalSettings::from_environment());
-  std::string problem = console->attach(m);
+  std::string problem = console->attach_when_used(m);
   if (!problem.empty()) return problem;
   m.set_console(std::move(console));
   return {};

@@ -1,6 +1,11 @@
 #include "platform/terminal_console.h"
 
+#include <poll.h>
+#include <termios.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -84,6 +89,13 @@ void TerminalConsole::release_tty() {
 
 std::string TerminalConsole::attach(Machine& m) {
   if (attached_) return {};
+  std::string problem = attach_when_used(m);
+  if (!problem.empty()) return problem;
+  return take();
+}
+
+std::string TerminalConsole::attach_when_used(Machine& m) {
+  if (attached_ || deferred_) return {};
   if (caps_.cup.empty()) {
     return "The terminal type \"" + caps_.name +
            "\" cannot place the cursor; set TERM to the terminal's type (for example "
@@ -92,16 +104,36 @@ std::string TerminalConsole::attach(Machine& m) {
   TerminalSize size = query_terminal_size(out_fd_);
   if (size.columns < m.columns() || size.rows < m.rows())
     return ScreenRenderer::too_small_message(size.columns, size.rows, m.columns(), m.rows());
+  termios now{};
+  if (tcgetattr(in_fd_, &now) != 0) return std::string("The terminal's settings cannot be read: ") + std::strerror(errno);
+  // The program finds the mouse driver from its start, before the
+  // terminal is taken.
+  if (settings_.mouse && caps_.mouse_reporting) m.set_mouse_present(true);
+  // What the terminal shows now (the screen a program before this one
+  // left): the renderer's starting belief, whenever it starts.
+  shown_at_start_ = capture_screen(m);
+  generation_at_start_ = m.display_generation();
+  deferred_ = true;
+  return {};
+}
+
+std::string TerminalConsole::take() {
+  deferred_ = false;
   std::string error;
   if (!take_tty(error)) return error;
+  TerminalSize size = query_terminal_size(out_fd_);
   feed_ = KeyboardFeed(KeyDecoder(KeyTable::for_terminal(caps_, raw_.erase_character())));
-  renderer_.attach(capture_screen(m), size.columns, size.rows);
-  if (mouse_reporting_) m.set_mouse_present(true);
+  renderer_.attach(shown_at_start_, size.columns, size.rows);
   attached_ = true;
   suspended_ = false;
   shown_known_ = false;
   last_present_ = Clock::now();
   return {};
+}
+
+bool TerminalConsole::taken_for_use() {
+  if (attached_) return true;
+  return deferred_ && take().empty();
 }
 
 void TerminalConsole::handle_notices(Machine& m) {
@@ -148,7 +180,9 @@ void TerminalConsole::show(const ScreenImage& image) {
 }
 
 void TerminalConsole::present(Machine& m) {
-  if (!attached_ || suspended_) return;
+  // A program that has drawn nothing leaves the terminal as it was.
+  if (deferred_ && m.display_generation() == generation_at_start_) return;
+  if (!taken_for_use() || suspended_) return;
   handle_notices(m);
   // Nothing drawn since the terminal was last brought up to date: nothing
   // to compare.
@@ -160,7 +194,14 @@ void TerminalConsole::present(Machine& m) {
 }
 
 bool TerminalConsole::pump(Machine& m, int timeout_ms) {
-  if (!attached_) return false;
+  if (deferred_ && timeout_ms <= 0) {
+    // A key check before the terminal is taken: nothing typed can be read
+    // before it is (the line discipline holds it), unless it has ended.
+    pollfd p{in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return true;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) return false;
+  }
+  if (!taken_for_use()) return false;
   if (suspended_) return true;
   if (Clock::now() - last_present_ >= kPollPresentInterval) present(m);
   bool alive = feed_.pump(m, source_, timeout_ms);
@@ -170,11 +211,11 @@ bool TerminalConsole::pump(Machine& m, int timeout_ms) {
 
 void TerminalConsole::clock_read(Machine& m) {
   // A program sleeps by watching the clock: show what it drew first.
-  if (attached_ && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
+  if ((attached_ || deferred_) && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
 }
 
 void TerminalConsole::speaker(Machine&, bool on, uint32_t) {
-  if (!on || !settings_.bell || !attached_ || suspended_) return;
+  if (!on || !settings_.bell || (!attached_ && !deferred_) || suspended_) return;
   Clock::time_point now = Clock::now();
   if (last_bell_ != Clock::time_point{} && now - last_bell_ < kBellInterval) return;
   last_bell_ = now;
@@ -182,6 +223,8 @@ void TerminalConsole::speaker(Machine&, bool on, uint32_t) {
 }
 
 void TerminalConsole::suspend(Machine& m) {
+  // What was drawn is shown before a host program gets the terminal.
+  if (deferred_) present(m);
   if (!attached_ || suspended_) return;
   renderer_.present(capture_screen(m));
   release_tty();
@@ -203,6 +246,7 @@ void TerminalConsole::resume(Machine& m) {
 }
 
 void TerminalConsole::shutdown(Machine& m) {
+  deferred_ = false;
   if (!attached_) return;
   if (!suspended_) {
     renderer_.present(capture_screen(m));

@@ -38,6 +38,11 @@ class TerminalConsole : public HostConsole {
   // error text, and changes nothing, when the terminal cannot show the
   // screen (smaller than it, or unable to place the cursor).
   std::string attach(Machine& m);
+  // The same checks, but the terminal is taken (raw mode, mouse reporting,
+  // the key table) only when the program first draws something or waits
+  // for input: a program that does neither, as the first start that hands
+  // over to the interpreter, leaves the terminal untouched.
+  std::string attach_when_used(Machine& m);
   bool attached() const { return attached_; }
 
   void present(Machine& m) override;
@@ -56,6 +61,11 @@ class TerminalConsole : public HostConsole {
   void release_tty();
   void set_mouse_reporting(bool on);
   void handle_notices(Machine& m);
+  // Takes the terminal checked by attach_when_used; an error text when the
+  // tty cannot be taken.
+  std::string take();
+  // The terminal is ours to use now (taken on the spot when deferred).
+  bool taken_for_use();
   void show(const ScreenImage& image);
   // Shows what the machine's screen holds now and notes it as shown.
   void show_now(Machine& m);
@@ -69,6 +79,11 @@ class TerminalConsole : public HostConsole {
   KeyboardFeed feed_;
   RawMode raw_;
   bool attached_ = false;
+  // Checked but not yet taken (attach_when_used), with what the terminal
+  // showed then.
+  bool deferred_ = false;
+  ScreenImage shown_at_start_;
+  uint64_t generation_at_start_ = 0;
   // The terminal holds what the last present drew (until a host program
   // writes to it while suspended).
   bool showed_ = false;
