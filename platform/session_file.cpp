@@ -28,6 +28,14 @@ bool write_all_at_start(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// The blocks a longer session needs, taken before any byte is written: on
+// a full disk the write fails with the old session whole. A file system
+// that cannot reserve space is written as it is.
+bool room_for(int fd, size_t size) {
+  if (::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return true;
+  return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 // A lock on the whole file, held by the open file (not the process), so a
 // reader waits for a writer's one write to be complete.
 bool lock_file(int fd, short type) {
@@ -91,7 +99,7 @@ bool SessionFile::write(Session& session) {
   struct stat st{};
   const std::vector<uint8_t> bytes = encode_session(session);
   bool ok = lock_file(fd, F_WRLCK) && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-            write_all_at_start(fd, bytes);
+            room_for(fd, bytes.size()) && write_all_at_start(fd, bytes);
   // A shorter session than the last leaves no tail of it behind.
   if (ok && st.st_size > static_cast<off_t>(bytes.size())) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   ok = ::close(fd) == 0 && ok;

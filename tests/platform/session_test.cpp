@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -256,6 +259,31 @@ TEST_F(SessionFileTest, AReaderWaitsWhileAWriterHoldsTheFile) {
   ::close(fd);
   ASSERT_TRUE(seen) << "the whole session, once written";
   expect_same(*seen, s);
+}
+
+// A session that needs more room than the disk has fails to be written
+// and leaves the one before whole (here the file size limit stands in for
+// the full disk).
+TEST_F(SessionFileTest, AWriteThatFindsNoRoomLeavesTheSessionBeforeIt) {
+  pc::SessionFile file(path);
+  pc::Session small = full_session();
+  small.screen = pc::SessionScreen{};
+  ASSERT_TRUE(file.write(small));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    pc::Session big = full_session();
+    _exit(pc::SessionFile(path).write(big) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reported success";
+  std::optional<pc::Session> back = pc::SessionFile(path).read();
+  ASSERT_TRUE(back) << "the session before is still whole";
+  expect_same(*back, small);
 }
 
 TEST_F(SessionFileTest, ALinkInThePlaceOfTheSessionIsNotWrittenThrough) {
