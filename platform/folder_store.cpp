@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/session_file.h"
+
 namespace dos {
 
 namespace {
@@ -165,10 +167,7 @@ FolderStore::~FolderStore() {
 }
 
 std::string FolderStore::default_path() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string base = folder != nullptr && *folder == '/' ? folder : "/tmp";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/kv-folders-" + std::to_string(geteuid());
+  return pc::SessionFile::temporary_folder() + "/kv-folders-" + std::to_string(geteuid());
 }
 
 bool FolderStore::open_file(bool create) {

@@ -113,11 +113,15 @@ void SessionFile::remove() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-std::optional<SessionFile> SessionFile::create_temporary() {
+std::string SessionFile::temporary_folder() {
   const char* folder = std::getenv("TMPDIR");
   std::string base = folder != nullptr && *folder == '/' ? folder : "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string path = base + "/kv-session-XXXXXX";
+  return base;
+}
+
+std::optional<SessionFile> SessionFile::create_temporary() {
+  std::string path = temporary_folder() + "/kv-session-XXXXXX";
   int fd = mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   ::close(fd);

@@ -36,6 +36,8 @@ class SessionFile {
   // Makes a new session file with a unique name in $TMPDIR (else /tmp),
   // readable by its owner only; none when that fails.
   static std::optional<SessionFile> create_temporary();
+  // Where create_temporary makes it.
+  static std::string temporary_folder();
 
  private:
   std::optional<Session> read_file() const;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,8 @@
 #include "platform/session_file.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -294,6 +297,39 @@ TEST_F(SessionFileTest, ALinkInThePlaceOfTheSessionIsNotWrittenThrough) {
   pc::Session s = full_session();
   EXPECT_FALSE(file.write(s));
   EXPECT_EQ(elsewhere.read("victim"), "keep");
+}
+
+// Started from a Linux shell with keys typed ahead, a program that cannot
+// hand its session to the interpreter says why and ends with code 1, not
+// silently as if it had run.
+TEST(SessionHandOver, AProgramThatCannotHandOverSaysWhyAndFails) {
+  kvtest::TempDir dir;
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    if (entry.starts_with("KV_SESSION=") || entry.starts_with("KV_INTERPRETER=") || entry.starts_with("TMPDIR=")) {
+      continue;
+    }
+    environment.push_back(entry);
+  }
+  environment.push_back("TMPDIR=" + (dir / "missing"));
+  environment.push_back("KV_DRIVES=C=" + dir.path());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = KV_EXEC_PROBE, what = "type", text = "MAIN\\r";
+  char* argv[] = {program.data(), what.data(), text.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(dir.read("errors.txt").find("No session file can be made in " + (dir / "missing")), std::string::npos)
+      << dir.read("errors.txt");
 }
 
 // The interpreter tells a session a program left from the one it wrote
