@@ -11,7 +11,9 @@
 //   100,000 files;
 // - a start from a Linux shell to the first screen (the first start writes
 //   MAIN.BAT and hands over to the interpreter, which starts the shell
-//   again). Goal: at most 1.5 times dialog;
+//   again), and the hand-over within it (until the interpreter shows the
+//   typed line). Goals: at most 1.5 times dialog; no slower than a later
+//   start by more than the hand-over;
 // - the bytes of the first screen and of a highlight moved down (goal:
 //   keep them below dialog's);
 // - the appetite at the menu: wake-ups a second and processor time (user
@@ -309,9 +311,17 @@ void BM_StartFromALinuxShell(benchmark::State& state) {
     return;
   }
   kvbench::Anchored times(anchor().name);
+  std::vector<double> hand_overs;
   for (auto _ : state) {
     const auto start = Clock::now();
     auto shell = start_shell(at, false);
+    // The interpreter shows the line the first start typed for it: the
+    // hand-over is done.
+    if (!shell->wait_for("C:MAIN.BAT")) {
+      state.SkipWithError("the interpreter did not take over");
+      return;
+    }
+    hand_overs.push_back(seconds_since(start));
     if (!shell->wait_for(kMainMenuDrawn)) {
       state.SkipWithError("the main menu did not come up");
       return;
@@ -322,6 +332,9 @@ void BM_StartFromALinuxShell(benchmark::State& state) {
     times.add(ours, time_anchor_start());
   }
   times.report_ms(state);
+  // The first start less its hand-over: what a later start in the loop
+  // costs (BM_MenuAfterAnApplication) and a little more.
+  state.counters["hand_over_ms"] = kvbench::median(hand_overs) * 1e3;
 }
 BENCHMARK(BM_StartFromALinuxShell)
     ->ArgName("files")
