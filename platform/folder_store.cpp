@@ -64,6 +64,10 @@ class Reader {
   bool ok_ = true;
 };
 
+int64_t mtime_ns(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 bool write_all_at(int fd, const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -208,7 +212,10 @@ void FolderStore::unlock() {
 
 std::vector<StoredFolder> FolderStore::read_locked() {
   struct stat st{};
-  if (fstat(fd_, &st) != 0 || st.st_size > kSizeLimit || st.st_size == 0) return {};
+  if (fstat(fd_, &st) != 0) return {};
+  read_size_ = st.st_size;
+  read_mtime_ns_ = mtime_ns(st);
+  if (st.st_size > kSizeLimit || st.st_size == 0) return {};
   std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
@@ -231,7 +238,11 @@ const StoredFolder* FolderStore::known(const std::string& folder, const FolderSi
 
 std::optional<FolderSummary> FolderStore::find(const std::string& folder, const FolderSignature& now) {
   if (const StoredFolder* f = known(folder, now)) return f->summary;
-  if (!open_file(false) || !lock(F_RDLCK)) return std::nullopt;
+  if (!open_file(false)) return std::nullopt;
+  // Read again only what another program has written since.
+  struct stat st{};
+  if (fstat(fd_, &st) == 0 && read_size_ == st.st_size && read_mtime_ns_ == mtime_ns(st)) return std::nullopt;
+  if (!lock(F_RDLCK)) return std::nullopt;
   folders_ = read_locked();
   unlock();
   if (const StoredFolder* f = known(folder, now)) return f->summary;
@@ -253,7 +264,14 @@ void FolderStore::save(const std::string& folder, const FolderSummary& summary) 
               [](const StoredFolder& a, const StoredFolder& b) { return a.last_use > b.last_use; });
     folders.resize(kMaxFolders);
   }
-  if (write_all_at(fd_, encode_folder_store(folders))) folders_ = std::move(folders);
+  if (write_all_at(fd_, encode_folder_store(folders))) {
+    folders_ = std::move(folders);
+    struct stat st{};
+    if (fstat(fd_, &st) == 0) {
+      read_size_ = st.st_size;
+      read_mtime_ns_ = mtime_ns(st);
+    }
+  }
   unlock();
 }
 

@@ -63,6 +63,9 @@ class FolderStore {
   int fd_ = -1;
   bool unusable_ = false;
   std::vector<StoredFolder> folders_;  // as last read or written
+  // The file's size and mtime then (-1: not read yet).
+  int64_t read_size_ = -1;
+  int64_t read_mtime_ns_ = -1;
 };
 
 }  // namespace dos
