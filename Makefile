@@ -57,15 +57,25 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The search database's benchmark times the sqlite3 program as its anchor.
-BENCH_PACKAGES = sqlite3
+# The search database's benchmark times the sqlite3 program as its anchor;
+# the batch-loop benchmark measures beside dialog's first screen (without
+# dialog a trivial menu program stands in).
 bench-deps:
 	@if ! command -v sqlite3 >/dev/null; then \
 	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
-	    echo "Installing: $(BENCH_PACKAGES)"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(BENCH_PACKAGES); \
+	    echo "Installing: sqlite3"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq sqlite3; \
 	  else \
-	    echo "make bench needs the sqlite3 program (apt-get install $(BENCH_PACKAGES))"; exit 1; \
+	    echo "make bench needs the sqlite3 program (apt-get install sqlite3)"; exit 1; \
+	  fi; \
+	fi
+	@if ! command -v dialog >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing: dialog"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog \
+	      || echo "dialog could not be installed: a trivial menu program is the anchor"; \
+	  else \
+	    echo "dialog is not installed (apt-get install dialog): a trivial menu program is the anchor"; \
 	  fi; \
 	fi
 
@@ -101,8 +111,10 @@ fuzz: deps fuzz-deps
 	    echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 255; \
 	  fi'
 
-# The demonstration installation lives in $(BUILD)/demo (drive C:).
-run: build
+# The demonstration installation lives in $(BUILD)/demo (drive C:). Only
+# what it needs is built (the kv_demo target), not the tests.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target kv_demo
 	@tools/demo.sh $(BUILD)
 
 clean:

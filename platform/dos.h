@@ -103,6 +103,9 @@ struct Settings {
   // folder that gives the start directory; unset: this process's own.
   std::optional<std::vector<std::pair<std::string, std::string>>> host_environment;
   std::optional<std::string> host_working_directory;
+  // The host file through which the programs of the system share what
+  // scans of large folders learnt; unset: nothing is shared.
+  std::optional<std::string> folder_store;
 
   // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3. With
   // nothing set, C: is the host's root folder.

@@ -111,8 +111,11 @@ uint16_t create(std::string_view path, uint16_t attributes, bool exclusive, Hand
   if ((attributes & (kAttrVolume | kAttrDirectory)) != 0) return kAccessDenied;
   int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
   bool is_new = !r.entry;
+  HostFolderCache::Change change;
+  if (is_new) change = k.folders.begin_change(r.folder);
   if (uint16_t error = open_host(k, r, flags, kOpenReadWrite, handle); error != kOk) return error;
-  if (is_new) k.folders.forget(r.folder);
+  std::string_view new_name = std::string_view(r.host).substr(r.host.find_last_of('/') + 1);
+  if (is_new) k.folders.commit_change(change, {}, new_name);
   OpenFile& f = k.handles[static_cast<size_t>(handle)];
   // DOS gives the new file the attributes asked for (archive always); the
   // handle stays read-write even for a read-only file.
@@ -133,7 +136,10 @@ uint16_t create(std::string_view path, uint16_t attributes, bool exclusive, Hand
   if (error != 0) {
     ::close(f.fd);
     f = OpenFile{};
-    if (is_new) ::unlink(r.host.c_str());
+    if (is_new) {
+      change = k.folders.begin_change(r.folder);
+      if (::unlink(r.host.c_str()) == 0) k.folders.commit_change(change, new_name, {});
+    }
     return error_from_errno(error);
   }
   return kOk;

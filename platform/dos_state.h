@@ -55,8 +55,10 @@ struct Kernel::State {
   ~State();
 
   pc::Machine& machine;
-  // Host folder of each drive letter ("" = not mapped).
+  // Host folder of each drive letter ("" = not mapped), and its real path
+  // once asked for (links resolved; none when it does not exist).
   std::array<std::string, 26> roots;
+  std::array<std::optional<std::optional<std::string>>, 26> real_roots;
   CurrentDirectories current;
   char current_drive = 'C';
   std::array<OpenFile, kHandleLimit> handles;

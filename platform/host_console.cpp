@@ -48,7 +48,7 @@ ConsoleStart install_host_console(Machine& m) {
   if (!caps) return {error};
   auto console =
       std::make_unique<TerminalConsole>(kStdin, kStdout, *caps, TerminalSettings::from_environment());
-  std::string problem = console->attach(m);
+  std::string problem = console->attach_when_used(m);
   if (!problem.empty()) return {problem};
   if (console->left()) return {{}, true};
   m.set_console(std::move(console));

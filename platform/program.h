@@ -59,6 +59,8 @@ struct ProgramSession {
   bool owner = false;
   bool interpreter = false;
   bool active = false;
+  // Why no session could be made (errno), when none is active.
+  int create_error = 0;
 };
 ProgramSession& program_session();
 

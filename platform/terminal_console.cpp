@@ -1,6 +1,11 @@
 #include "platform/terminal_console.h"
 
+#include <poll.h>
+#include <termios.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -54,6 +59,8 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalCaps caps,
       sink_(out_fd),
       source_(in_fd),
       renderer_(caps_, sink_),
+      // The terminal's own table is built once it is attached.
+      feed_(KeyDecoder(KeyTable{})),
       raw_(in_fd, out_fd) {}
 
 TerminalConsole::~TerminalConsole() {
@@ -135,37 +142,74 @@ bool TerminalConsole::wait_until_large_enough(const Machine& m) {
 
 std::string TerminalConsole::attach(Machine& m) {
   if (attached_) return {};
+  std::string problem = attach_when_used(m);
+  if (!problem.empty() || !deferred_) return problem;
+  return take();
+}
+
+std::string TerminalConsole::attach_when_used(Machine& m) {
+  if (attached_ || deferred_) return {};
   left_ = false;
   if (caps_.cup.empty()) {
     return "The terminal type \"" + caps_.name +
            "\" cannot place the cursor; set TERM to the terminal's type (for example "
            "xterm-256color).";
   }
+  termios now{};
+  if (tcgetattr(in_fd_, &now) != 0) return std::string("The terminal's settings cannot be read: ") + std::strerror(errno);
+  // The program finds the mouse driver from its start, before the
+  // terminal is taken.
+  if (settings_.mouse && caps_.mouse_reporting) m.set_mouse_present(true);
+  // A terminal too small is waited on at once: a program that ended here
+  // instead would let the batch loop read on in a MAIN.BAT that still
+  // holds the last application.
+  if (!fits(query_terminal_size(out_fd_), m)) return wait_then_take(m);
+  // What the terminal shows now (the screen a program before this one
+  // left): the renderer's starting belief, whenever it starts.
+  shown_at_start_ = capture_screen(m);
+  generation_at_start_ = m.display_generation();
+  deferred_ = true;
+  return {};
+}
+
+std::string TerminalConsole::wait_then_take(Machine& m) {
   std::string error;
-  bool waited = false;
-  if (!fits(query_terminal_size(out_fd_), m)) {
-    // Raw mode for the wait: Esc is read as it is typed.
-    if (!raw_.enter(emergency_reset(), error)) return error;
-    if (!wait_until_large_enough(m)) {
-      sink_.write(caps_.sgr0 + caps_.clear);  // attributes off, clear screen
-      raw_.leave();
-      left_ = true;
-      return {};
-    }
-    waited = true;
+  // Raw mode for the wait: Esc is read as it is typed.
+  if (!raw_.enter(emergency_reset(), error)) return error;
+  if (!wait_until_large_enough(m)) {
+    sink_.write(caps_.sgr0 + caps_.clear);  // attributes off, clear screen
+    raw_.leave();
+    left_ = true;
+    return {};
   }
+  shown_at_start_ = capture_screen(m);
+  std::string problem = take();
+  // After the wait the terminal shows nothing of the screen: the first
+  // present draws it whole.
+  if (problem.empty()) {
+    TerminalSize size = query_terminal_size(out_fd_);
+    renderer_.repaint_over(size.columns, size.rows);
+  }
+  return problem;
+}
+
+std::string TerminalConsole::take() {
+  deferred_ = false;
+  std::string error;
   if (!take_tty(error)) return error;
   TerminalSize size = query_terminal_size(out_fd_);
   feed_ = KeyboardFeed(KeyDecoder(KeyTable::for_terminal(caps_, raw_.erase_character())));
-  renderer_.attach(capture_screen(m), size.columns, size.rows);
-  // After the wait the terminal shows nothing of the screen: the first
-  // present draws it whole.
-  if (waited) renderer_.repaint_over(size.columns, size.rows);
-  if (mouse_reporting_) m.set_mouse_present(true);
+  renderer_.attach(shown_at_start_, size.columns, size.rows);
   attached_ = true;
   suspended_ = false;
+  shown_known_ = false;
   last_present_ = Clock::now();
   return {};
+}
+
+bool TerminalConsole::taken_for_use() {
+  if (attached_) return true;
+  return deferred_ && take().empty();
 }
 
 void TerminalConsole::handle_notices(Machine& m) {
@@ -179,7 +223,13 @@ void TerminalConsole::handle_notices(Machine& m) {
   TerminalSize size = query_terminal_size(out_fd_);
   renderer_.invalidate(size.columns, size.rows);
   picture_drawn_ = false;
+  show_now(m);
+}
+
+void TerminalConsole::show_now(Machine& m) {
   show(capture_screen(m));
+  shown_generation_ = m.display_generation();
+  shown_known_ = true;
   last_present_ = Clock::now();
   showed_ = true;
 }
@@ -206,14 +256,28 @@ void TerminalConsole::show(const ScreenImage& image) {
 }
 
 void TerminalConsole::present(Machine& m) {
-  if (!attached_ || suspended_) return;
+  // A program that has drawn nothing leaves the terminal as it was.
+  if (deferred_ && m.display_generation() == generation_at_start_) return;
+  if (!taken_for_use() || suspended_) return;
   handle_notices(m);
-  show(capture_screen(m));
-  last_present_ = Clock::now();
+  // Nothing drawn since the terminal was last brought up to date: nothing
+  // to compare.
+  if (shown_known_ && m.display_generation() == shown_generation_) {
+    last_present_ = Clock::now();
+    return;
+  }
+  show_now(m);
 }
 
 bool TerminalConsole::pump(Machine& m, int timeout_ms) {
-  if (!attached_) return false;
+  if (deferred_ && timeout_ms <= 0) {
+    // A key check before the terminal is taken: nothing typed can be read
+    // before it is (the line discipline holds it), unless it has ended.
+    pollfd p{in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return true;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) return false;
+  }
+  if (!taken_for_use()) return false;
   if (suspended_) return true;
   if (Clock::now() - last_present_ >= kPollPresentInterval) present(m);
   bool alive = feed_.pump(m, source_, timeout_ms);
@@ -223,11 +287,11 @@ bool TerminalConsole::pump(Machine& m, int timeout_ms) {
 
 void TerminalConsole::clock_read(Machine& m) {
   // A program sleeps by watching the clock: show what it drew first.
-  if (attached_ && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
+  if ((attached_ || deferred_) && !suspended_ && Clock::now() - last_present_ >= kPollPresentInterval) present(m);
 }
 
 void TerminalConsole::speaker(Machine&, bool on, uint32_t) {
-  if (!on || !settings_.bell || !attached_ || suspended_) return;
+  if (!on || !settings_.bell || (!attached_ && !deferred_) || suspended_) return;
   Clock::time_point now = Clock::now();
   if (last_bell_ != Clock::time_point{} && now - last_bell_ < kBellInterval) return;
   last_bell_ = now;
@@ -235,6 +299,8 @@ void TerminalConsole::speaker(Machine&, bool on, uint32_t) {
 }
 
 void TerminalConsole::suspend(Machine& m) {
+  // What was drawn is shown before a host program gets the terminal.
+  if (deferred_) present(m);
   if (!attached_ || suspended_) return;
   renderer_.present(capture_screen(m));
   release_tty();
@@ -251,10 +317,12 @@ void TerminalConsole::resume(Machine& m) {
   TerminalSize size = query_terminal_size(out_fd_);
   renderer_.attach(capture_screen(m), size.columns, size.rows, false);
   suspended_ = false;
+  shown_known_ = false;
   last_present_ = Clock::now();
 }
 
 void TerminalConsole::shutdown(Machine& m) {
+  deferred_ = false;
   if (!attached_) return;
   if (!suspended_) {
     renderer_.present(capture_screen(m));

@@ -101,6 +101,32 @@ TEST_F(TerminalConsoleTest, AttachTakesRawModeAndShutdownGivesItBack) {
   EXPECT_NE(output().find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
 }
 
+// The first start of the shell draws nothing and hands over to the
+// interpreter: the terminal is not even switched to raw mode.
+TEST_F(TerminalConsoleTest, AConsoleAttachedWhenUsedLeavesTheTerminalAloneUntilTheProgramDraws) {
+  console = make();
+  ASSERT_EQ(console->attach_when_used(*machine), "");
+  EXPECT_TRUE(machine->mouse.installed) << "the program finds the driver from its start";
+  console->present(*machine);
+  EXPECT_TRUE(console->pump(*machine, 0));
+  EXPECT_TRUE(same(settings(), cooked));
+  EXPECT_EQ(output(), "") << "nothing sent for a program that drew nothing";
+  write_text(5, 3, "Hello");
+  console->present(*machine);
+  EXPECT_EQ(settings().c_lflag & (ECHO | ICANON), 0u) << "taken once something was drawn";
+  EXPECT_NE(output().find("Hello"), std::string::npos);
+  console->shutdown(*machine);
+  EXPECT_TRUE(same(settings(), cooked));
+
+  console = make();
+  ASSERT_EQ(console->attach_when_used(*machine), "");
+  type("q");
+  EXPECT_TRUE(console->pump(*machine, 200)) << "a wait for a key takes the terminal";
+  EXPECT_EQ(settings().c_lflag & (ECHO | ICANON), 0u);
+  console->shutdown(*machine);
+  EXPECT_TRUE(same(settings(), cooked));
+}
+
 TEST_F(TerminalConsoleTest, DestroyingTheConsoleGivesTheTerminalBack) {
   console = make();
   ASSERT_EQ(console->attach(*machine), "");

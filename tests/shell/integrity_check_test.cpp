@@ -173,6 +173,7 @@ TEST_F(AlarmTest, TheScreenUnderTheAlarmComesBack) {
 
 TEST_F(AlarmTest, TheAutomaticLogOffIsHandedUp) {
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -328,6 +329,7 @@ TEST_F(LaunchCheckTest, ARefusedRunDoesNotReachTheLaunchAndATimeOutIsHandedUp) {
   type_text("nn");
   EXPECT_NE(kv::call_check_program_before_launch("Editor", kv::menu_screen().first_page.lines[0], kv::user()), 0);
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -347,6 +349,7 @@ TEST_F(LaunchCheckTest, AProgramOnADisketteWaitsForItAndEscRefusesTheRun) {
   type_keys({0x011B});
   EXPECT_EQ(check(), 0);
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -478,6 +481,7 @@ TEST_F(StartupTest, AnInterpretersAlarmLeftUntilTheLogOffHandsTheTimeOutUp) {
   change_byte("DOS/KVCMD.EXE", 20000);
   const kv::ConfigRecord before = kv::config();
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
