@@ -1,7 +1,7 @@
 // KVSETUP end to end from KVSHELL's maintenance key, in a real terminal:
 // the shell hands over to KVSETUP, a new option is typed on the main menu
-// and made a sub-menu, F10 saves and hands back, and the shell shows the
-// option. MENU.DAT holds the new sub-menu with nothing broken.
+// and made a sub-menu with an option of its own, F10 saves and hands back,
+// and the shell shows the option. MENU.DAT holds the new sub-menu with nothing broken.
 
 #include <gtest/gtest.h>
 
@@ -66,12 +66,14 @@ TEST(SetupEndToEnd, AnOptionMadeASubMenuInKvsetupShowsInTheShell) {
   pane.literal("Games");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Games"); })) << pane.capture();
   pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "Is Not Available In This Build."); }))
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "The Title Of This Sub-Menu Is 'Games'"); }))
       << pane.capture();
-  pane.keys("Enter");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return !shows(pane, "Not Available"); })) << pane.capture();
+  // The sub-menu's first option, so that it is kept.
+  pane.literal("Solitaire");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "A) Solitaire"); })) << pane.capture();
 
-  // F10 ends KVSETUP and hands back to the shell, which shows the option.
+  // F10 saves, ends KVSETUP and hands back to the shell, which shows the
+  // option.
   pane.keys("F10");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return shows(pane, "D) Games") && shows(pane, "F2 Maintenance"); }))
       << pane.capture();
@@ -86,7 +88,10 @@ TEST(SetupEndToEnd, AnOptionMadeASubMenuInKvsetupShowsInTheShell) {
     found = true;
     EXPECT_EQ(line.letter_index, 3) << "line D";
     EXPECT_EQ(line.option_word & kv::OPTION_SUB_MENU, kv::OPTION_SUB_MENU);
-    EXPECT_NE(line.target, 0u);
+    ASSERT_EQ(line.target % 1500, 0u);
+    const size_t page = line.target / 1500;
+    ASSERT_LT(page, menu.pages.size());
+    EXPECT_EQ(kv::text_of(menu.pages[page].lines[0].description), "Solitaire");
   }
   EXPECT_TRUE(found);
   const auto problems = kvtest::menu_file_problems(file);
