@@ -356,8 +356,12 @@ void SubMenuGrid::register_bar(bool on) {
 }
 
 uint16_t edit_sub_menu(MenuEditState& state) {
+  // The caller's editor builds its own form again afterwards.
+  const int caller_mode = state.mode;
   SubMenuGrid grid(state);
-  return grid.run();
+  const uint16_t result = grid.run();
+  state.mode = caller_mode;
+  return result;
 }
 
 }  // namespace kv

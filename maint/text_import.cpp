@@ -45,7 +45,7 @@ constexpr int NAME_WIDTH = 64;
 // field in brackets on row 12, the legend on row 14.
 constexpr int POPUP_TOP = 9;
 constexpr int POPUP_ROWS = 5;
-constexpr int POPUP_COLUMNS = 66;
+constexpr int POPUP_COLUMNS = 68;
 constexpr int INNER_LEFT = 6;
 constexpr int INNER_RIGHT = 73;
 constexpr int FIELD_ROW = 12;
@@ -126,8 +126,9 @@ class FileNamePopup {
     build_field_placeholder(placeholder, 0, NAME_WIDTH);
     center_text(FIELD_ROW, INNER_LEFT, INNER_RIGHT, placeholder, c.greeting_text_colour,
                 c.greeting_background_colour);
-    draw_hline(FIELD_ROW + 1, box_.left, SINGLE_JOIN_LEFT, SINGLE_HORIZONTAL, SINGLE_JOIN_RIGHT,
-               box_.right - box_.left - 1, c.greeting_border_colour, c.greeting_background_colour);
+    // The frame stands one column inside the box on each side.
+    draw_hline(FIELD_ROW + 1, box_.left + 1, SINGLE_JOIN_LEFT, SINGLE_HORIZONTAL, SINGLE_JOIN_RIGHT,
+               box_.right - box_.left - 3, c.greeting_border_colour, c.greeting_background_colour);
     if (import_) add_key("F7", "Tree", KEY_F7);
     add_key("Esc", "Cancel", KEY_ESC);
     const int legend_count = form_.size();
