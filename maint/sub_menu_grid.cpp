@@ -171,7 +171,9 @@ void SubMenuGrid::highlight(int item) {
 void SubMenuGrid::go_to(int line, int column) {
   line_ = std::clamp(line, 0, LAST_LINE);
   column_ = column;
-  if (line_ < top_ || line_ > top_ + LAST_VISIBLE) show_window(std::min(line_, GRID_LAST_TOP));
+  // The window moves as little as it must to show the line.
+  if (line_ < top_) show_window(line_);
+  if (line_ > top_ + LAST_VISIBLE) show_window(line_ - LAST_VISIBLE);
   highlight(grid_item(s_, line_, column_));
   s_.event.previous_item = s_.event.current_item;
   s_.line = line_;
