@@ -47,17 +47,28 @@ void say(TextEditorState& t, const std::string& text, int kind) {
 int load_custom_text(std::string_view path, DataHandle& handle, uint16_t first_record, std::span<std::string> lines) {
   for (std::string& line : lines) line.clear();
   uint16_t head = first_record;
-  if (handle < 0 && !open_text_file(path, handle, head)) return TEXT_NOT_LOADED;
+  // A file that refuses writing is read all the same: its text is shown,
+  // and storing it says that it failed.
+  if (handle < 0 && !open_text_file(path, handle, head) &&
+      open_data_file(handle, path, crt::OPEN_RDONLY | crt::OPEN_BINARY, DATA_FILE_SIGNATURE, 0) ==
+          DATA_FILE_NOT_OPEN) {
+    return TEXT_NOT_LOADED;
+  }
   if (head == 0) {
     close_handle(handle);
     return TEXT_NOT_LOADED;
   }
   ChainText text = read_text_chain(handle, head, lines.size());
   close_handle(handle);
-  size_t count = std::min(text.lines.size(), lines.size());
-  for (size_t i = 0; i < count; ++i) lines[i] = std::move(text.lines[i]);
   // Text after the last separator is a line as well.
-  if (count < lines.size() && !text.open_line.empty()) lines[count++] = std::move(text.open_line);
+  if (!text.open_line.empty()) text.lines.push_back(std::move(text.open_line));
+  const size_t count = std::min(text.lines.size(), lines.size());
+  for (size_t i = 0; i < count; ++i) {
+    // A line of the editor ends at its first NUL (a damaged record's
+    // padding is no text).
+    std::string& line = text.lines[i];
+    lines[i] = line.substr(0, line.find('\0'));
+  }
   if (!text.whole()) return TEXT_NOT_LOADED;
   const bool any = std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
   return any ? TEXT_LOADED : TEXT_EMPTY;
