@@ -11,7 +11,7 @@
 
 #include "common/data_file.h"
 #include "common/text_chain_record.h"
-#include "grid_fixture.h"
+#include "text_editor_fixture.h"
 #include "maint/custom_text_editor.h"
 #include "maint/custom_text_lines.h"
 #include "maint/maintenance_main.h"
@@ -21,48 +21,11 @@
 
 namespace {
 
-using kvtest::GridTest;
+using kvtest::numbered_lines;
+using kvtest::TextEditorTest;
 using kvtest::key_of;
 using kvtest::keys;
 using kvtest::typed;
-
-std::vector<std::string> numbered_lines(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("L" + std::to_string(i));
-  return lines;
-}
-
-class TextEditorTest : public GridTest {
- protected:
-  struct Edit {
-    bool returned = false;
-    uint16_t code = 0;
-    uint8_t empty_target = kv::EMPTY_TARGET_NONE;
-  };
-  // Runs the editor on the chain at `record` of MENU.CUS (MENU.KVH with
-  // `help`) on the typed keys, titled "Backup", its Tree starting in
-  // C:\APPS.
-  Edit edit(const std::vector<uint16_t>& typed_keys, uint16_t record, bool help = false) {
-    if (!started_) start_program();
-    started_ = true;
-    type_keys(typed_keys);
-    const kv::MenuFilePaths paths = kv::maintenance_file_paths();
-    kv::InputEvent event;
-    kv::init_input_event(event, 0);
-    Edit e;
-    e.returned = returns([&] {
-      e.code = kv::edit_custom_text(help ? paths.help : paths.custom, record, "Backup", event, e.empty_target, "C",
-                                    "\\APPS", help);
-    });
-    return e;
-  }
-  std::vector<std::string> stored(uint16_t record, bool help = false) const {
-    return kvtest::lines_of_chain(help ? help_on_disk() : custom_on_disk(), record);
-  }
-
- private:
-  bool started_ = false;
-};
 
 // ---- Loading --------------------------------------------------------------------
 
