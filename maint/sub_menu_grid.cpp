@@ -69,8 +69,8 @@ uint16_t SubMenuGrid::run() {
     if (s_.legend_redraw) lay_out_legend();
     make_line_current();
     track_line();
-    uint16_t code = run_form_or_bar();
-    after_form(code);
+      uint16_t code = run_form_or_bar();
+      after_form(code);
     act(code);
   }
   register_bar(false);
@@ -212,6 +212,7 @@ void SubMenuGrid::make_line_current() {
 
 uint16_t SubMenuGrid::run_form_or_bar() {
   form_ran_ = false;
+  bar_ran_ = false;
   if (s_.event.current_item != pseudo_item_) {
     FormContext& ctx = form_context();
     ctx.form = &s_.form;
@@ -234,6 +235,7 @@ uint16_t SubMenuGrid::run_form_or_bar() {
   sync_bar();
   s_.event.code = 0;
   run_scroll_list(bar_, s_.event, {});
+  bar_ran_ = true;
   return s_.event.code;
 }
 
@@ -298,7 +300,7 @@ void SubMenuGrid::act(uint16_t code) {
     case KEY_LIST_MOVED:
     case KEY_LIST_ENTRY_CLICK:
     case 0:
-      if (!form_ran_) follow_bar();
+      if (bar_ran_) follow_bar();
       break;
     default: break;
   }
@@ -331,7 +333,7 @@ void SubMenuGrid::move_at_edge(uint16_t code) {
 }
 
 void SubMenuGrid::follow_bar() {
-  const bool held = bar_.scroll_state != 0 || (s_.event.flags & INPUT_LEFT_HELD) != 0;
+  const bool held = bar_.scroll_state == SCROLL_DRAGGING || (s_.event.flags & INPUT_LEFT_HELD) != 0;
   if (s_.event.code == KEY_LIST_MOVED) go_to(bar_.current_index, column_);
   if (held) {
     // The bar keeps the mouse while its button is held.

@@ -63,7 +63,8 @@ class SubMenuGrid {
   int line_ = 0;            // the current line and field before the form ran
   int column_ = 0;
   int before_item_ = -1;    // the current item before the form ran
-  bool form_ran_ = false;
+  bool form_ran_ = false;   // the form ran in this pass
+  bool bar_ran_ = false;    // the scroll bar ran in this pass
   uint8_t change_ = 0;      // GRID_* bits
   bool reverted_ = false;   // the last load turned a line back
   uint16_t pending_ = 0;    // a code for the next form run

@@ -13,6 +13,9 @@
 #include "common/menu_page.h"
 #include "common/text_chain_record.h"
 #include "grid_fixture.h"
+#include "maint/menu_editor_screens.h"
+#include "platform/dos.h"
+#include "platform/profile.h"
 #include "support/screen_assert.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -421,6 +424,53 @@ TEST_F(GridTest, OptionsOfAProgramLineAreTheFullFormAndLeadToItsHelpScreen) {
   EXPECT_EQ(chess.option_word & kv::OPTION_USER_HELP, kv::OPTION_USER_HELP);
   EXPECT_EQ(kvtest::lines_of_chain(help_on_disk(), chess.help_record), std::vector<std::string>{"How to play"});
   expect_valid();
+}
+
+// The mouse: the scroll bar moves the lines and gives the keyboard back to
+// the line, a double click on a sub-menu's entry opens it.
+class GridMouse : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    pc::MachineProfile profile;
+    profile.mouse = true;
+    use_profile(profile);
+    reset_setup();
+    kv::install_menu_editor_screens();
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+    write_config();
+  }
+  // A click on a cell `ms` after now: press, release 40 ms later.
+  void click(int column, int row, int ms) {
+    const uint64_t at = clock->now().monotonic_us + static_cast<uint64_t>(ms) * 1000;
+    console->mouse_move_cell(column, row, at);
+    console->mouse_button(0, true, at);
+    console->mouse_button(0, false, at + 40'000);
+  }
+  void key_at(uint16_t key, int ms) { console->key(key, clock->now().monotonic_us + static_cast<uint64_t>(ms) * 1000); }
+};
+
+TEST_F(GridMouse, AClickOnTheBarsArrowsMovesALineAndTheKeysGoOnThere) {
+  games({option_line('A', "Chess")});
+  type_keys(into_games());
+  click(77, FIRST_ROW + 12, 1500);  // the down arrow
+  click(77, FIRST_ROW + 12, 2500);
+  click(77, FIRST_ROW, 3500);       // the up arrow
+  key_at(key_of('x'), 4500);
+  ASSERT_TRUE(run_setup({}).waiting) << screen();
+  EXPECT_TRUE(kvtest::text_at(*machine, 3, FIRST_ROW + 1, "B) x")) << screen();
+}
+
+TEST_F(GridMouse, ADoubleClickOnASubMenuEntryOpensIt) {
+  menu.put_menu(3000, 1500, 2, {option_line('A', "Poker")});
+  games({option_line('A', "Chess"), sub_menu_line('B', "Cards", 3000)});
+  type_keys(into_games());
+  // The first click takes the highlight there, the double click opens it.
+  click(FILE_COLUMN + 2, FIRST_ROW + 1, 1500);
+  click(FILE_COLUMN + 2, FIRST_ROW + 1, 2500);
+  click(FILE_COLUMN + 2, FIRST_ROW + 1, 2700);
+  ASSERT_TRUE(run_setup({}).waiting) << screen();
+  EXPECT_NE(row(3).find("The Title Of This Sub-Menu Is 'Cards'"), std::string::npos) << screen();
 }
 
 }  // namespace
