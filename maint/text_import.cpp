@@ -366,10 +366,17 @@ int export_text_dialog(TextEditorState& t, int last_line) {
   if (path.empty()) return 0;
   DataHandle handle = CLOSED_HANDLE;
   const int flags = crt::OPEN_RDWR | crt::OPEN_BINARY | crt::OPEN_CREAT | crt::OPEN_TRUNC;
-  bool written = open_data_file(handle, path, flags, "", DATA_FILE_NO_HEADER) == DATA_FILE_OPEN;
-  if (written) written = export_text_lines(handle, t.lines, last_line) == 1;
+  if (open_data_file(handle, path, flags, "", DATA_FILE_NO_HEADER) != DATA_FILE_OPEN) {
+    warn(WRITE_FAILED_MESSAGE, MB_OK_CANCEL);
+    return 0;
+  }
+  bool written = export_text_lines(handle, t.lines, last_line) == 1;
   if (close_handle(handle) != 0) written = false;
-  if (!written) warn(WRITE_FAILED_MESSAGE, MB_OK_CANCEL);
+  if (!written) {
+    // A file cut short by a full disk would pass for the whole text.
+    crt::unlink(path);
+    warn(WRITE_FAILED_MESSAGE, MB_OK_CANCEL);
+  }
   return 0;
 }
 

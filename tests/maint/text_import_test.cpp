@@ -292,4 +292,20 @@ TEST_F(TextEditorTest, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_NE(screen_at_stop.find("Unable To Write To The File!"), std::string::npos) << screen_at_stop;
 }
 
+// A disk that fills up while the lines are written leaves no file cut short.
+TEST_F(TextEditorTest, AnExportCutShortByAFullDiskLeavesNoFile) {
+  const uint16_t record = custom.add_chain({"a"});
+  write_menu_files();
+  // The device takes the file's creation but none of its bytes.
+  drive_c.mkdir("FULL");
+  link_to_full_device("FULL/OUT.TXT");
+  ASSERT_FALSE(edit(keys({{kv::KEY_F6}, typed("C:\\FULL\\OUT.TXT"), {kv::KEY_ENTER}}), record).returned);
+  if (screen_at_stop.find("File Exists. Overwrite?") != std::string::npos) {
+    ASSERT_FALSE(
+        edit(keys({{kv::KEY_F6}, typed("C:\\FULL\\OUT.TXT"), {kv::KEY_ENTER, key_of('y')}}), record).returned);
+  }
+  EXPECT_NE(screen_at_stop.find("Unable To Write To The File!"), std::string::npos) << screen_at_stop;
+  EXPECT_FALSE(host_exists("FULL/OUT.TXT"));
+}
+
 }  // namespace
