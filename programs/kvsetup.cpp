@@ -5,6 +5,7 @@
 // command interpreter, so that the shell's batch loop runs.
 
 #include "maint/maintenance_main.h"
+#include "maint/menu_editor_screens.h"
 #include "platform/host_console.h"
 #include "platform/program.h"
 #include "setup/setup_screens.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   pc::ProgramOptions options;
   options.install_console = pc::install_host_console;
   return pc::run_program(argc, argv, [](int count, char** arguments) -> int {
+    kv::install_menu_editor_screens();
     kv::install_setup_screens();
     kv::maintenance_main(count, arguments);
   }, options);

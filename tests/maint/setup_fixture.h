@@ -68,6 +68,9 @@ class SetupTest : public FrameTest {
     return true;
   }
 
+  // The screen as it stood when the run stopped for want of keys.
+  std::string screen_at_stop;
+
   std::string row(int r) const;
   int row_of(const std::string& text) const;
   std::string screen() const;
