@@ -1,13 +1,14 @@
 #pragma once
 // The seams between the maintenance menu and its editors and the screens
 // and work built apart from them: the Program Configuration screen, the
-// utilities, the file statistics of the exit, the sub-menu grid and the
-// text editor. Each starts as a stand-in: a screen says that it is not
+// utilities, the file statistics of the exit, the sub-menu grid, the
+// text editor, and the file browser and program-line checks they call. Each starts as a stand-in: a screen says that it is not
 // available in this build and changes nothing; the statistics do nothing.
 // The program's entry installs what it links.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/data_file.h"
@@ -33,6 +34,15 @@ struct MaintenanceHooks {
   std::function<uint16_t(std::string_view path, uint16_t& first_record, std::string_view title, InputEvent& event,
                          uint8_t& empty_target, std::string_view drive, std::string_view directory, bool help)>
       edit_custom_text;
+  // The file browser (see browse_for_file): Esc, F10, or the code of a
+  // choice, which fills the arguments and sets bit 0 of `chosen`.
+  std::function<uint16_t(std::string* description, char& drive, std::string& directory, std::string& file_name,
+                         int extension_set, InputEvent& event, uint8_t& chosen, int flags)>
+      browse_for_file;
+  // The checks of the grid line the event's previous item belongs to (see
+  // check_program_line); always 0.
+  std::function<int(MenuEditState& state, InputEvent& event, uint8_t& change_state, int new_row, int old_row)>
+      check_program_line;
 };
 
 MaintenanceHooks& maintenance_hooks();

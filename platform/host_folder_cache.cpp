@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_names.h"
 
@@ -26,6 +28,40 @@ EntryKind kind_of(mode_t mode) {
 bool ends_with_exe(std::string_view name) {
   return name.size() > 4 && name.substr(name.size() - 4) == ".EXE";
 }
+
+// The folders a path passes through, by device and inode: the folder
+// itself, its parent as the path names it, and so on up to "/". A link
+// to one of them would make the DOS view endless (C:\BIN\X11\X11\...),
+// which DOS never is.
+class FolderChain {
+ public:
+  explicit FolderChain(const std::string& folder) : folder_(folder) {}
+  bool holds(const struct stat& target) {
+    if (!read_) read();
+    for (const auto& [device, inode] : chain_) {
+      if (device == target.st_dev && inode == target.st_ino) return true;
+    }
+    return false;
+  }
+
+ private:
+  void read() {
+    read_ = true;
+    std::string path = folder_;
+    for (;;) {
+      struct stat st{};
+      if (stat(path.c_str(), &st) == 0) chain_.emplace_back(st.st_dev, st.st_ino);
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos || path == "/") break;
+      path.resize(slash == 0 ? 1 : slash);
+    }
+  }
+
+  const std::string& folder_;
+  bool read_ = false;
+  std::vector<std::pair<dev_t, ino_t>> chain_;
+};
 
 }  // namespace
 
@@ -62,6 +98,7 @@ int HostFolderCache::scan(const std::string& folder, Cached& into) {
   int dir_fd = dirfd(dir);
 
   auto listing = std::make_shared<FolderListing>();
+  FolderChain chain(folder);
   for (;;) {
     errno = 0;
     dirent* d = readdir(dir);
@@ -80,6 +117,8 @@ int HostFolderCache::scan(const std::string& folder, Cached& into) {
       struct stat st{};
       if (fstatat(dir_fd, d->d_name, &st, 0) == 0) {
         entry.kind = kind_of(st.st_mode);
+        // A link back to a folder on its own path is not shown.
+        if (d->d_type == DT_LNK && entry.kind == EntryKind::Directory && chain.holds(st)) entry.kind = EntryKind::Other;
         executable = is_executable_file(st);
       } else {
         entry.kind = EntryKind::Other;  // a dangling link: nothing to list, nothing to open

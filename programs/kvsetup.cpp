@@ -5,6 +5,7 @@
 // command interpreter, so that the shell's batch loop runs.
 
 #include "maint/maintenance_main.h"
+#include "maint/program_line_tools.h"
 #include "platform/host_console.h"
 #include "platform/program.h"
 #include "setup/setup_screens.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   options.install_console = pc::install_host_console;
   return pc::run_program(argc, argv, [](int count, char** arguments) -> int {
     kv::install_setup_screens();
+    kv::install_program_line_tools();
     kv::maintenance_main(count, arguments);
   }, options);
 }
