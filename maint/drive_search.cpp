@@ -116,6 +116,16 @@ uint16_t select_drive_dialog(InputEvent& event, int top_row, int centre_column) 
 char next_search_drive(char current, char start, bool forward, std::string_view usable) {
   char letter = ascii_upper(current);
   start = ascii_upper(start);
+  const auto in_range = [](char c) { return c >= FIRST_LETTER && c <= LAST_LETTER; };
+  const auto is_usable = [&](char c) { return usable.find(c) != std::string_view::npos; };
+  if (!in_range(start)) {
+    // One round from C to Z (or back), then the start drive again.
+    int l = in_range(letter) ? letter : (forward ? FIRST_LETTER - 1 : LAST_LETTER + 1);
+    for (l += forward ? 1 : -1; in_range(static_cast<char>(l)); l += forward ? 1 : -1) {
+      if (is_usable(static_cast<char>(l))) return static_cast<char>(l);
+    }
+    return start;
+  }
   const int letters = LAST_LETTER - FIRST_LETTER + 1;
   for (int step = 0; step < letters; ++step) {
     if (forward) {
@@ -125,7 +135,7 @@ char next_search_drive(char current, char start, bool forward, std::string_view 
       letter = letter <= FIRST_LETTER || letter > LAST_LETTER ? static_cast<char>(LAST_LETTER)
                                                               : static_cast<char>(letter - 1);
     }
-    if (letter == start || usable.find(letter) != std::string_view::npos) return letter;
+    if (letter == start || is_usable(letter)) return letter;
   }
   return start;
 }

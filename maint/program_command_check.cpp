@@ -19,6 +19,7 @@
 #include "toolkit/form_draw.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
+#include "toolkit/key_filter.h"
 #include "toolkit/line_marker.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/speaker.h"
@@ -106,7 +107,7 @@ void ask_data_file_program(MenuEditState& state, const MenuLine& line, std::stri
   int answer_kind = PROGRAM_OTHER;
   while (answer_kind >= PROGRAM_OTHER) {
     std::string answer;
-    if (message_box(text, MB_INPUT, 0, 0, static_cast<int>(DATA_PROGRAM_ANSWER), &answer) == KEY_ESC) break;
+    if (message_box(text, MB_INPUT, 0, FILTER_ANY, static_cast<int>(DATA_PROGRAM_ANSWER), &answer) == KEY_ESC) break;
     filter_string(answer, answer, STRING_TRIM_START | STRING_TRIM_END | STRING_UPPER_CASE);
     if (answer.empty()) continue;
     answer_kind = find_program(line.drive, directory, answer);

@@ -136,7 +136,9 @@ int read_tree_cache(TreeCacheFile& cache, std::string& path, std::string_view st
   int deepest = 0;
   int previous_depth = -1;
   TreeNode* start = nullptr;
-  while (read_tree_node(cache) == TREE_NODE_READ) {
+  // No more records than the file held when it was opened: a device in
+  // the file's place never ends.
+  while (cache.current < cache.record_count && read_tree_node(cache) == TREE_NODE_READ) {
     auto node = make_tree_node();
     static_cast<TreeCacheRecord&>(*node) = cache.node;
     node->name.back() = '\0';

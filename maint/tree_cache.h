@@ -70,7 +70,8 @@ int read_tree_node(TreeCacheFile& cache);
 // disk).
 int write_tree_cache(TreeCacheFile& cache, const ScrollList& tree);
 
-// Builds the list from the file, record by record until one cannot be read.
+// Builds the list from the file, record by record until one cannot be read
+// (at most the records the file held when it was opened).
 // A name is cut at its 31st byte and a depth is taken at most one below
 // the record before it, so a damaged file still gives a tree. The node
 // whose path after the drive's backslash is `start_directory` (any case)
