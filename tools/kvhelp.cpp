@@ -1,5 +1,6 @@
-// kvhelp SOURCE TARGET.HLP: builds a help file of the programs (KVSHELL.HLP,
-// KVSETUP.HLP, KVUSAGE.HLP) from its text source (tools/README.md).
+// kvhelp SOURCE... TARGET.HLP: builds a help file of the programs
+// (KVSHELL.HLP, KVSETUP.HLP, KVUSAGE.HLP) from its text sources, taken one
+// after the other (tools/README.md).
 // kvhelp -d FILE.HLP writes the source of a help file to standard output.
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/help_source.h"
@@ -31,16 +33,32 @@ int dump(const char* path) {
   return std::cout.good() ? 0 : 1;
 }
 
-int build(const char* source_path, const char* target_path) {
+// The sources, one after the other, make one source.
+int build(const std::vector<std::string>& source_paths, const char* target_path) {
   std::string source;
-  if (!read_whole(source_path, source)) {
-    std::cerr << "kvhelp: cannot read " << source_path << "\n";
-    return 1;
+  // Where each source's lines start in the whole, for the messages.
+  std::vector<std::pair<int, std::string>> starts;
+  int lines = 0;
+  for (const std::string& path : source_paths) {
+    std::string text;
+    if (!read_whole(path.c_str(), text)) {
+      std::cerr << "kvhelp: cannot read " << path << "\n";
+      return 1;
+    }
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    starts.emplace_back(lines, path);
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+    source += text;
   }
   const kv::HelpBuild result = kv::build_help_file(source);
   if (!result.errors.empty()) {
-    for (const kv::HelpSourceError& e : result.errors)
-      std::cerr << source_path << ":" << e.line << ": " << e.message << "\n";
+    for (const kv::HelpSourceError& e : result.errors) {
+      auto from = starts.begin();
+      for (auto it = starts.begin(); it != starts.end(); ++it) {
+        if (it->first < e.line) from = it;
+      }
+      std::cerr << from->second << ":" << e.line - from->first << ": " << e.message << "\n";
+    }
     return 1;
   }
   std::ofstream out(target_path, std::ios::binary | std::ios::trunc);
@@ -58,7 +76,7 @@ int build(const char* source_path, const char* target_path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "-d") return dump(argv[2]);
-  if (argc == 3 && argv[1][0] != '-') return build(argv[1], argv[2]);
-  std::cerr << "usage: kvhelp SOURCE TARGET.HLP\n       kvhelp -d FILE.HLP\n";
+  if (argc >= 3 && argv[1][0] != '-') return build(std::vector<std::string>(argv + 1, argv + argc - 1), argv[argc - 1]);
+  std::cerr << "usage: kvhelp SOURCE... TARGET.HLP\n       kvhelp -d FILE.HLP\n";
   return 2;
 }

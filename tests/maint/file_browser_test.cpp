@@ -314,4 +314,34 @@ TEST_F(FileBrowserTest, EscDuringASearchLoadFinishesTheTreeWithoutTheSearch) {
   EXPECT_TRUE(maintenance_state().browser.search_name.empty());
 }
 
+TEST_F(FileBrowserTest, F1ShowsTheBrowsersHelpAndTheBrowserComesBack) {
+  start_with_drives("");
+  make_utilities();
+  ASSERT_FALSE(browse(on('C', "\\UTIL"), {KEY_F1}).returned);
+  EXPECT_GT(row_of("THE FILE BROWSER"), -1) << screen();
+  ASSERT_FALSE(browse(on('C', "\\UTIL"), {KEY_F1, KEY_ESC}).returned);
+  EXPECT_NE(row(3).find("Directory Of Drive C:"), std::string::npos) << screen();
+  EXPECT_EQ(file_row(3), "WP       EXE");
+}
+
+TEST_F(FileBrowserTest, ADoubleClickOnAFileChoosesIt) {
+  pc::MachineProfile profile;
+  profile.mouse = true;
+  use_profile(profile);
+  reset_setup();
+  start_with_drives("");
+  make_utilities();
+  uint64_t at = clock->now().monotonic_us + 500'000;
+  for (int click = 0; click < 2; ++click) {
+    console->mouse_move_cell(66, 6, at);  // GO.BAT, the second file
+    console->mouse_button(0, true, at);
+    console->mouse_button(0, false, at + 40'000);
+    at += 120'000;
+  }
+  const BrowseResult r = browse(on('C', "\\UTIL"), {});
+  ASSERT_TRUE(r.returned) << screen();
+  EXPECT_EQ(r.code, KEY_LIST_DOUBLE_CLICK);
+  EXPECT_EQ(r.out.file, "GO.BAT");
+}
+
 }  // namespace
