@@ -142,7 +142,10 @@ uint16_t check_directory(char& drive, std::span<char> directory, int size, uint1
   } else {
     drive = current_drive_letter();
   }
-  if (status == LINE_OK && probe_directory(drive, copy, "*.*") != 0) status = LINE_NO_DIRECTORY;
+  // The root of a ready drive is there even when it is empty, which a
+  // search of its entries cannot show.
+  const bool root = copy.empty() || copy == "\\";
+  if (status == LINE_OK && !root && probe_directory(drive, copy, "*.*") != 0) status = LINE_NO_DIRECTORY;
   return status;
 }
 

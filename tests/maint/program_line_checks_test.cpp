@@ -372,6 +372,17 @@ INSTANTIATE_TEST_SUITE_P(Fields, DirectoryField,
                                            DirectoryCase{"abcdefghijklmnopqrstuvwxyz01", "abcdefghijklmnopqrstuvwxyz01",
                                                          LINE_BAD_DRIVE, LINE_BAD_DRIVE}));
 
+TEST_F(ProgramLineCheckTest, TheRootOfAnEmptyDriveIsThere) {
+  start_with_drives("D");
+  for (const char* root : {"", "\\"}) {
+    std::array<char, 28> field{};
+    set_text(field, root);
+    char drive = 'D';
+    EXPECT_EQ(check_directory(drive, field, 28, LINE_OK), LINE_OK) << '"' << root << '"';
+  }
+  EXPECT_EQ(probe_directory('D', "\\", "*.*"), 1) << "nothing in it to find";
+}
+
 TEST(ProgramBatchLine, AskedForTextThatFitsOneRecordOnly) {
   EXPECT_EQ(write_program_batch_line("C:\\NOWHERE\\MENU.CUS", 'C', "\\" + std::string(70, 'A'), "WP.EXE"), 0);
 }
