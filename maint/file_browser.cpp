@@ -10,6 +10,7 @@
 #include "maint/tree_cache.h"
 #include "platform/crt.h"
 #include "toolkit/drive_ready.h"
+#include "toolkit/form_loop.h"
 #include "toolkit/form_navigation.h"
 #include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
@@ -186,6 +187,11 @@ void FileBrowser::step() {
       search(event_.code == KEY_BROWSER_SEARCH_FORWARD);
       return;
     case 0:
+    // A key typed while a directory's files were read goes to the list.
+    case KEY_UP:
+    case KEY_DOWN:
+    case KEY_PGUP:
+    case KEY_PGDN:
       run_active_pane();
       break;
     default:
@@ -197,6 +203,12 @@ void FileBrowser::step() {
 void FileBrowser::run_active_pane() {
   if (file_pane_active_ && files_.count == 0) activate(false);
   ScrollList& pane = active();
+  if (pane.count == 0) {
+    // Nothing to move in: the legend's keys only.
+    int final_item = legend_first_;
+    run_form(form_, final_item, 0, {}, event_);
+    return;
+  }
   event_.current_item = file_pane_active_ ? file_item_ : tree_item_;
   run_scroll_list(pane, event_, [this](InputEvent& e) { return leave_pane(e); });
 }

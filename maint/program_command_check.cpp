@@ -185,7 +185,8 @@ int search_missing_program(MenuEditState& state, int description_item, std::stri
 
 uint16_t check_program_command(MenuEditState& state, int first_item, uint16_t status, int& kind, InputEvent& event,
                                int old_row) {
-  state.legend_redraw = false;
+  // The legend flag is left as it is: a question of the field check before
+  // this one has cleared the legend as well.
   kind = PROGRAM_NOT_FOUND;
   const int row = line_of_item(state, first_item);
   MenuLine* const found_line = row >= 0 ? menu_line_at(state, row) : nullptr;

@@ -59,7 +59,8 @@ int check_program_line(MenuEditState& state, InputEvent& event, uint8_t& change_
 // The check of the line's command (`first_item` is its description item):
 // its drive and directory, then its program word and first word with the
 // questions about them. `kind` gets the program kind of the first word (0
-// when none was looked up). Returns the status it leaves.
+// when none was looked up). A question sets the state's legend flag; the
+// flag is never cleared here. Returns the status it leaves.
 uint16_t check_program_command(MenuEditState& state, int first_item, uint16_t status, int& kind, InputEvent& event,
                                int old_row);
 

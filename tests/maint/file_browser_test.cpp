@@ -344,4 +344,17 @@ TEST_F(FileBrowserTest, ADoubleClickOnAFileChoosesIt) {
   EXPECT_EQ(r.out.file, "GO.BAT");
 }
 
+TEST_F(FileBrowserTest, KeysTypedWhileADirectoryIsReadMoveOnInTheTree) {
+  start_with_drives("D");
+  for (const char* program : {"A/ONE.EXE", "B/TWO.EXE", "C/THREE.EXE", "D/FOUR.EXE"}) make('D', program);
+  // Typed at once, after the load: the list takes the first, the reading
+  // of each new directory's files stops at the next.
+  const uint64_t at = clock->now().monotonic_us + 300'000;
+  for (int i = 0; i < 3; ++i) console->key(KEY_DOWN, at);
+  ASSERT_FALSE(browse(on('D', ""), {}).returned);
+  EXPECT_EQ(path_line(), "D:\\C") << "no key lost";
+  EXPECT_EQ(tree_bar_row(), 4);
+  EXPECT_EQ(file_row(1), "THREE    EXE");
+}
+
 }  // namespace
