@@ -163,7 +163,6 @@ int search_missing_program(MenuEditState& state, int description_item, std::stri
     } else {
       const uint16_t record = write_program_batch_line(state.paths.custom, drive, directory, file);
       if (record != 0) {
-        *line->directory.data() = '\0';
         line->target = record;
         line->drive = 0;
         line->directory.fill('\0');

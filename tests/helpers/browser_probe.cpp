@@ -10,7 +10,8 @@
 // checks of the line. The line is shown as the grid shows it, with
 // "Line Checked" below it, until a key is pressed. It starts as if the
 // system had started it (with the launch marker) and ends through the
-// frame's shutdown; no file but the tree caches is written.
+// frame's shutdown. It writes the tree caches (removed at its end) and,
+// when a search makes the line a custom application, MENU.CUS.
 
 #include <array>
 #include <string>
