@@ -35,8 +35,7 @@ MaintenanceHooks stand_ins() {
     chosen = 0;
     return 27;
   };
-  hooks.check_program_line = [](std::string_view, MenuEditState&, InputEvent&, uint8_t&, bool&, int&, int,
-                                int) -> int { return 0; };
+  hooks.check_program_line = [](MenuEditState&, InputEvent&, uint8_t&, int, int) { return 0; };
   return hooks;
 }
 

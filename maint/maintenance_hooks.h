@@ -53,16 +53,15 @@ struct MaintenanceHooks {
       browse_for_file;
   // Checks the line of the sub-menu grid that the event's previous item
   // (the item just left) belongs to, after every run of the grid's form:
-  // `state` gives the form, the option grid and the page buffers, `change`
-  // the grid's change state (bit 0 a field of the line was edited, bit 1
-  // its program is still to be checked, bit 2 the menu has changes),
-  // `legend_redraw` is set when a question was shown, `marker` is the
-  // grid's line marker, and `new_row` and `old_row` are the lines (0-25)
-  // of the current item and of the one before the event. It may change the
-  // line's fields, the change state and the event's code (F5 when the line
-  // became a custom application). Always 0.
-  std::function<int(std::string_view custom_path, MenuEditState& state, InputEvent& event, uint8_t& change,
-                    bool& legend_redraw, int& marker, int new_row, int old_row)>
+  // `state` gives the form, the option grid, the page buffers, the line
+  // marker, the MENU.CUS path and `legend_redraw` (set when a question was
+  // shown), `change` the grid's change state (bit 0 a field of the line was
+  // edited, bit 1 its program is still to be checked, bit 2 the menu has
+  // changes), and `new_row` and `old_row` are the lines (0-25) of the
+  // current item and of the one before the event. It may change the line's
+  // fields, the change state and the event's code (F5 when the line became
+  // a custom application). Always 0.
+  std::function<int(MenuEditState& state, InputEvent& event, uint8_t& change, int new_row, int old_row)>
       check_program_line;
 };
 

@@ -254,8 +254,7 @@ void SubMenuGrid::after_form(uint16_t& code) {
   if (!form_ran_) return;
   s_.event.code = code;
   const int new_row = current_line >= 0 ? current_line : line_;
-  const int checked = maintenance_hooks().check_program_line(s_.paths.custom, s_, s_.event, change_, s_.legend_redraw,
-                                                             s_.marker_item, new_row, line_);
+  const int checked = maintenance_hooks().check_program_line(s_, s_.event, change_, new_row, line_);
   code = checked != 0 ? 0 : s_.event.code;
   if (s_.legend_redraw) lay_out_legend();
 }

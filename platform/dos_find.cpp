@@ -95,6 +95,7 @@ uint16_t allocate_search(Kernel::State& k, std::shared_ptr<const FolderListing> 
   s.listing = std::move(listing);
   s.folder = folder;
   s.in_use = true;
+  s.folder_read = false;
   s.last_use = ++k.search_counter;
   if (++s.generation == 0) s.generation = 1;
   generation = s.generation;
@@ -125,9 +126,13 @@ uint16_t next_match(Kernel::State& k, FindData& dta) {
     if (s.index < first_entry) {
       std::string_view name = s.index == 0 ? "." : "..";
       ++s.index;
-      struct stat st{};
-      if (!names::fcb_matches(s.pattern, names::fcb_name(name)) || stat(search.folder.c_str(), &st) != 0) continue;
-      fill_entry(dta, name, attributes_of(search.folder, st) & ~kAttrHidden & ~kAttrSystem, st);
+      if (!names::fcb_matches(s.pattern, names::fcb_name(name))) continue;
+      if (!search.folder_read) {
+        if (stat(search.folder.c_str(), &search.folder_stat) != 0) continue;
+        search.folder_attribute = attributes_of(search.folder, search.folder_stat);
+        search.folder_read = true;
+      }
+      fill_entry(dta, name, search.folder_attribute & ~kAttrHidden & ~kAttrSystem, search.folder_stat);
       store_state(dta, drive, s);
       return kOk;
     }

@@ -2,6 +2,8 @@
 // Internal to the DOS kernel: the state of one machine's DOS and the
 // helpers its service files share. The layers above use dos.h only.
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,11 @@ struct Search {
   uint16_t generation = 0;
   uint64_t last_use = 0;
   bool in_use = false;
+  // The folder's own entry, which "." and ".." both report: read once a
+  // search.
+  bool folder_read = false;
+  struct stat folder_stat {};
+  uint8_t folder_attribute = 0;
 };
 
 struct Kernel::State {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/folder_store.h"
@@ -55,12 +57,13 @@ int rank_of(std::string_view host_name, std::string_view stem) {
 // The stat of a host entry as the folder shows it: a link is followed, and
 // one that leads nowhere is an entry of its own kind. False when there is
 // no such entry; `error` is set for a failure other than a missing name.
-bool stat_entry(const std::string& path, struct stat& st, int& error) {
+bool stat_entry(const std::string& path, struct stat& st, int& error, bool* is_link = nullptr) {
   error = 0;
   if (lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) error = errno;
     return false;
   }
+  if (is_link != nullptr) *is_link = S_ISLNK(st.st_mode);
   if (S_ISLNK(st.st_mode)) {
     struct stat target{};
     if (stat(path.c_str(), &target) == 0) st = target;
@@ -134,6 +137,40 @@ bool by_name_then_host(const FolderEntry& a, const FolderEntry& b) {
 size_t entry_count(const FolderSummary& summary, const std::shared_ptr<FolderListing>& listing) {
   return summary.indirect.size() + (listing ? listing->entries.size() : 0);
 }
+
+// The folders a path passes through, by device and inode: the folder
+// itself, its parent as the path names it, and so on up to "/". A link
+// to one of them would make the DOS view endless (C:\BIN\X11\X11\...),
+// which DOS never is.
+class FolderChain {
+ public:
+  explicit FolderChain(const std::string& folder) : folder_(folder) {}
+  bool holds(const struct stat& target) {
+    if (!read_) read();
+    for (const auto& [device, inode] : chain_) {
+      if (device == target.st_dev && inode == target.st_ino) return true;
+    }
+    return false;
+  }
+
+ private:
+  void read() {
+    read_ = true;
+    std::string path = folder_;
+    for (;;) {
+      struct stat st{};
+      if (stat(path.c_str(), &st) == 0) chain_.emplace_back(st.st_dev, st.st_ino);
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos || path == "/") break;
+      path.resize(slash == 0 ? 1 : slash);
+    }
+  }
+
+  const std::string& folder_;
+  bool read_ = false;
+  std::vector<std::pair<dev_t, ino_t>> chain_;
+};
 
 }  // namespace
 
@@ -210,6 +247,7 @@ int HostFolderCache::scan(const std::string& folder, Cached& into, bool& steady)
   };
   std::vector<Seen> seen;
   size_t host_entries = 0;
+  FolderChain chain(folder);
   for (;;) {
     errno = 0;
     dirent* d = readdir(dir);
@@ -229,6 +267,8 @@ int HostFolderCache::scan(const std::string& folder, Cached& into, bool& steady)
       struct stat st{};
       if (fstatat(dir_fd, d->d_name, &st, 0) == 0) {
         entry.kind = kind_of(st.st_mode);
+        // A link back to a folder on its own path is not shown.
+        if (d->d_type == DT_LNK && entry.kind == EntryKind::Directory && chain.holds(st)) entry.kind = EntryKind::Other;
         executable = is_executable_file(st);
       } else {
         entry.kind = EntryKind::Other;  // a dangling link: nothing to list, nothing to open
@@ -381,12 +421,15 @@ int HostFolderCache::lookup(const std::string& folder, std::string_view dos_name
   for (const Candidate& c : direct_candidates(dos_name)) {
     struct stat st{};
     int error = 0;
-    if (!stat_entry(join_host(folder, c.host_name), st, error)) {
+    bool is_link = false;
+    if (!stat_entry(join_host(folder, c.host_name), st, error, &is_link)) {
       if (error != 0) return error;
       continue;
     }
     if (!meets(c.need, st)) continue;
     out = entry_of(std::string(dos_name), c.host_name, st);
+    // As in a listing, a link back to a folder on its own path is not shown.
+    if (is_link && out->kind == EntryKind::Directory && FolderChain(folder).holds(st)) out->kind = EntryKind::Other;
     return 0;
   }
   // Under none of its direct names: only what the folder holds can tell.

@@ -6,6 +6,7 @@
 
 #include "maint/maintenance_main.h"
 #include "maint/menu_editor_screens.h"
+#include "maint/program_line_tools.h"
 #include "platform/host_console.h"
 #include "platform/program.h"
 #include "setup/setup_screens.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   return pc::run_program(argc, argv, [](int count, char** arguments) -> int {
     kv::install_menu_editor_screens();
     kv::install_setup_screens();
+    kv::install_program_line_tools();
     kv::maintenance_main(count, arguments);
   }, options);
 }

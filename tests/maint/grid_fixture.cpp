@@ -68,8 +68,8 @@ void GridTest::fake_browser() {
 }
 
 void GridTest::watch_checks() {
-  kv::maintenance_hooks().check_program_line = [this](std::string_view, kv::MenuEditState&, kv::InputEvent& event,
-                                                       uint8_t& change, bool&, int&, int new_row, int old_row) {
+  kv::maintenance_hooks().check_program_line = [this](kv::MenuEditState&, kv::InputEvent& event, uint8_t& change,
+                                                       int new_row, int old_row) {
     checks.push_back({new_row, old_row, change, event.code});
     if (checks.size() == 1 && check_sets_code != 0) event.code = check_sets_code;
     return 0;

@@ -177,6 +177,10 @@ void SetupTest::start_program() {
 
 void SetupTest::open_editor(int mode) {
   start_program();
+  build_editor(mode);
+}
+
+void SetupTest::build_editor(int mode) {
   editor = std::make_unique<kv::MenuEditState>(kv::maintenance_file_paths(), path);
   kv::MenuEditState& s = *editor;
   kv::build_menu_editor_form(s, mode);
