@@ -57,15 +57,25 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The search database's benchmark times the sqlite3 program as its anchor.
-BENCH_PACKAGES = sqlite3
+# The search database's benchmark times the sqlite3 program as its anchor;
+# the batch-loop benchmark measures beside dialog's first screen (without
+# dialog a trivial menu program stands in).
 bench-deps:
 	@if ! command -v sqlite3 >/dev/null; then \
 	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
-	    echo "Installing: $(BENCH_PACKAGES)"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(BENCH_PACKAGES); \
+	    echo "Installing: sqlite3"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq sqlite3; \
 	  else \
-	    echo "make bench needs the sqlite3 program (apt-get install $(BENCH_PACKAGES))"; exit 1; \
+	    echo "make bench needs the sqlite3 program (apt-get install sqlite3)"; exit 1; \
+	  fi; \
+	fi
+	@if ! command -v dialog >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing: dialog"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog \
+	      || echo "dialog could not be installed: a trivial menu program is the anchor"; \
+	  else \
+	    echo "dialog is not installed (apt-get install dialog): a trivial menu program is the anchor"; \
 	  fi; \
 	fi
 
@@ -74,8 +84,10 @@ bench: deps bench-deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Each target of fuzz/ gets an equal share of FUZZ_SECONDS (at least one
-# second) and keeps its corpus in the build folder between runs. The g++
+# The targets of fuzz/ run JOBS at a time and share FUZZ_SECONDS of the
+# clock: each gets FUZZ_SECONDS x JOBS / targets seconds (at least one),
+# keeps its corpus in the build folder between runs and its output in
+# logs/, and the inputs a second of each are listed at the end. The g++
 # build is the one whose warnings are errors; clang's own warnings are
 # only shown here.
 fuzz: deps fuzz-deps
@@ -85,16 +97,24 @@ fuzz: deps fuzz-deps
 	@targets=$$(find $(BUILD_FUZZ)/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
 	count=$$(echo "$$targets" | grep -c . || true); \
 	if [ "$$count" -eq 0 ]; then echo "no fuzz targets built"; exit 1; fi; \
-	each=$$(( $(FUZZ_SECONDS) / count )); [ "$$each" -ge 1 ] || each=1; \
-	for t in $$targets; do \
-	  name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus $(BUILD_FUZZ)/artifacts; \
-	  echo "== $$name for $$each s"; \
-	  $$t -max_total_time=$$each $(FUZZ_OPTIONS) -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- $$corpus \
-	    || { echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 1; }; \
-	done
+	parallel=$(JOBS); [ "$$parallel" -le "$$count" ] || parallel=$$count; \
+	each=$$(( $(FUZZ_SECONDS) * parallel / count )); [ "$$each" -ge 1 ] || each=1; \
+	mkdir -p $(BUILD_FUZZ)/artifacts $(BUILD_FUZZ)/logs; \
+	echo "$$count targets, $$parallel at a time, $$each s each"; \
+	echo "$$targets" | xargs -P "$$parallel" -I{} sh -c ' \
+	  t={}; name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
+	  if $$t -max_total_time='"$$each"' $(FUZZ_OPTIONS) -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- $$corpus \
+	       > $(BUILD_FUZZ)/logs/$$name.log 2>&1; then \
+	    echo "$$name: $$(sed -n "s/^stat::average_exec_per_sec: *//p" $(BUILD_FUZZ)/logs/$$name.log) inputs/s"; \
+	  else \
+	    tail -40 $(BUILD_FUZZ)/logs/$$name.log; \
+	    echo "$$name failed: the input is in $(BUILD_FUZZ)/artifacts"; exit 255; \
+	  fi'
 
-# The demonstration installation lives in $(BUILD)/demo (drive C:).
-run: build
+# The demonstration installation lives in $(BUILD)/demo (drive C:). Only
+# what it needs is built (the kv_demo target), not the tests.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target kv_demo
 	@tools/demo.sh $(BUILD)
 
 clean:

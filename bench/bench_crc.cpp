@@ -5,7 +5,7 @@
 // memory, and host reads of one block or twenty blocks per call (the
 // argument, in bytes) with and without the CRC.
 // Goal: BM_FileStatistics within 1.5 times `cat file > /dev/null` (the
-// x_cat column).
+// x_cat column: each run beside a run of cat made right after it).
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,6 @@ constexpr std::size_t BLOCK = 10240;
 struct CrcData {
   std::filesystem::path file;
   std::vector<std::uint8_t> bytes;
-  double cat_seconds = -1;
 
   CrcData() : file(kvbench::temp_folder() / "PROGRAM.EXE"), bytes(FILE_SIZE) {
     std::mt19937_64 rng(1);
@@ -38,8 +37,8 @@ struct CrcData {
     }
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
-    cat_seconds = kvbench::time_command(kvbench::command({"cat ", kvbench::quoted(file), " > /dev/null"}));
   }
+  std::string cat_command() const { return kvbench::command({"cat ", kvbench::quoted(file), " > /dev/null"}); }
 };
 
 CrcData& data() {
@@ -73,9 +72,23 @@ std::uint16_t read_file(const std::filesystem::path& file, std::size_t piece, bo
   return all;
 }
 
-void report_against_cat(benchmark::State& state, double seconds, std::size_t runs) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(runs * FILE_SIZE));
-  if (data().cat_seconds > 0 && runs > 0) state.counters["x_cat"] = seconds / runs / data().cat_seconds;
+// Each iteration runs `ours` and then cat over the same file, so every
+// x_cat ratio compares two runs made one after the other; the iteration's
+// time is ours alone.
+template <typename Run>
+void against_cat(benchmark::State& state, Run ours) {
+  data();  // made before the clock runs
+  const std::string cat = data().cat_command();
+  kvbench::Anchored times("cat");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ours();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.add(seconds, kvbench::time_command(cat));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_SIZE));
+  times.report_ratio(state);
 }
 
 void BM_Crc16Memory(benchmark::State& state) {
@@ -116,41 +129,30 @@ void BM_Crc16BitwiseMemory(benchmark::State& state) {
 BENCHMARK(BM_Crc16BitwiseMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CatToDevNull(benchmark::State& state) {
-  data();  // made before the clock runs
-  const std::string command = kvbench::command({"cat ", kvbench::quoted(data().file), " > /dev/null"});
-  double seconds = 0;
+  const std::string command = data().cat_command();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  report_against_cat(state, seconds, state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_SIZE));
 }
 BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFile(benchmark::State& state) {
-  data();
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  against_cat(state, [&] {
     benchmark::DoNotOptimize(read_file(data().file, static_cast<std::size_t>(state.range(0)), false));
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  report_against_cat(state, seconds, state.iterations());
+  });
 }
-BENCHMARK(BM_ReadFile)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFile)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ReadFileAndCrc16(benchmark::State& state) {
   const std::uint16_t expected = blocks_of_memory(data().bytes, kv::crc16);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (read_file(data().file, static_cast<std::size_t>(state.range(0)), true) != expected) state.SkipWithError("CRC differs from the memory run");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  report_against_cat(state, seconds, state.iterations());
+  against_cat(state, [&] {
+    if (read_file(data().file, static_cast<std::size_t>(state.range(0)), true) != expected) {
+      state.SkipWithError("CRC differs from the memory run");
+    }
+  });
 }
-BENCHMARK(BM_ReadFileAndCrc16)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFileAndCrc16)->Arg(BLOCK)->Arg(20 * BLOCK)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The check values the statistics must give for the file: the first
 // 1,024 bytes, then blocks of 10,240.
@@ -165,16 +167,12 @@ void BM_FileStatistics(benchmark::State& state) {
   const std::uint32_t expected = expected_all_blocks_check();
   kvbench::use_temp_folder_as_drive_c();
   const int row = static_cast<int>(state.range(0));
-  double seconds = 0;
-  for (auto _ : state) {
+  against_cat(state, [&] {
     std::uint32_t length = 0, first = 0, all = 0;
-    const auto start = std::chrono::steady_clock::now();
     const int result = kv::file_statistics("C:\\PROGRAM.EXE", length, first, all, kv::STATISTICS_ALL_BLOCKS, row);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != 0 || length != FILE_SIZE || all != expected) state.SkipWithError("statistics differ from the memory run");
-  }
-  report_against_cat(state, seconds, state.iterations());
+  });
 }
-BENCHMARK(BM_FileStatistics)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileStatistics)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -1,12 +1,15 @@
-// DOS path resolution and directory searches over a folder of 10,000 host
-// files: a name in a folder already seen must cost a stat and a lookup,
-// not a directory scan.
+// DOS path resolution and directory searches over a folder of 100,000 host
+// files: a name that exists costs a stat or two, in a folder seen before or
+// not (goal: the first open in a fresh program under 1 ms, beside stat()
+// timed in the same loop); a name that does not exist costs one scan, and
+// none in the next program where the folder store is shared.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr int kFiles = 10000;
+constexpr int kFiles = 100000;
 
 // A drive C: whose folder DATA holds kFiles files, on a machine of its own.
 class BigFolder {
@@ -51,7 +55,7 @@ class BigFolder {
     settings.drives['C'] = root_;
     settings.host_environment.emplace();
     pc::machine().set_dos_settings(settings);
-    dos::host_path("C:\\DATA\\F00000.DAT");  // the folder is now seen
+    dos::host_path("C:\\DATA\\F000000.DAT");  // the folder is now seen
   }
   ~BigFolder() {
     std::error_code ec;
@@ -60,10 +64,20 @@ class BigFolder {
 
   static std::string file_name(int i) {
     char name[16];
-    std::snprintf(name, sizeof name, "f%05d.dat", i);
+    std::snprintf(name, sizeof name, "f%06d.dat", i);
     return name;
   }
   const std::string& folder() const { return folder_; }
+  const std::string& root() const { return root_; }
+  // A new program's DOS: nothing of the folder known yet, but what the
+  // store at `store` (when given) shares.
+  void fresh_program(const std::string& store = {}) const {
+    dos::Settings settings;
+    settings.drives['C'] = root_;
+    settings.host_environment.emplace();
+    if (!store.empty()) settings.folder_store = store;
+    pc::machine().set_dos_settings(settings);
+  }
 
  private:
   std::string root_;
@@ -82,7 +96,7 @@ void BM_ResolveNameInSeenFolder(benchmark::State& state) {
   uint64_t before = scans();
   int i = 0;
   for (auto _ : state) {
-    std::string path = "C:\\DATA\\F" + std::to_string(10000 + (i++ * 7919) % kFiles).substr(1) + ".DAT";
+    std::string path = "C:\\DATA\\F" + std::to_string(kFiles * 10 + (i++ * 7919) % kFiles).substr(1) + ".DAT";
     auto host = dos::host_path(path);
     benchmark::DoNotOptimize(host);
   }
@@ -94,7 +108,7 @@ void BM_OpenAndCloseInSeenFolder(benchmark::State& state) {
   big_folder();
   for (auto _ : state) {
     dos::Handle h = -1;
-    if (dos::open_file("C:\\DATA\\F04711.DAT", dos::kOpenRead, h) != dos::kOk) state.SkipWithError("open failed");
+    if (dos::open_file("C:\\DATA\\F047110.DAT", dos::kOpenRead, h) != dos::kOk) state.SkipWithError("open failed");
     dos::close_file(h);
   }
 }
@@ -104,7 +118,7 @@ void BM_FindFirstMatchingOneName(benchmark::State& state) {
   big_folder();
   dos::FindData dta;
   for (auto _ : state) {
-    if (dos::find_first("C:\\DATA\\F04711.*", 0x27, dta) != dos::kOk) state.SkipWithError("no match");
+    if (dos::find_first("C:\\DATA\\F047110.*", 0x27, dta) != dos::kOk) state.SkipWithError("no match");
     benchmark::DoNotOptimize(dta);
   }
 }
@@ -125,13 +139,56 @@ void BM_FindWalkOfWholeFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWalkOfWholeFolder)->Unit(benchmark::kMillisecond);
 
-// For comparison: what every resolution would cost without the cache.
+// The first open of a file in a program that has not seen the folder,
+// beside a stat() of the same file, run by run.
+void BM_FirstOpenInAFreshProgram(benchmark::State& state) {
+  const BigFolder& big = big_folder();
+  const std::string host = big.folder() + "/" + BigFolder::file_name(47110);
+  kvbench::Anchored times("stat");
+  for (auto _ : state) {
+    big.fresh_program();
+    auto start = std::chrono::steady_clock::now();
+    dos::Handle h = -1;
+    if (dos::open_file("C:\\DATA\\F047110.DAT", dos::kOpenRead, h) != dos::kOk) state.SkipWithError("open failed");
+    dos::close_file(h);
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(ours);
+    start = std::chrono::steady_clock::now();
+    struct stat st{};
+    if (::stat(host.c_str(), &st) != 0) state.SkipWithError("stat failed");
+    times.add(ours, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["scans"] = static_cast<double>(scans());
+  times.report_ratio(state);
+}
+BENCHMARK(BM_FirstOpenInAFreshProgram)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A missing name in a fresh program: the scan that proves it absent
+// (argument 0), or the store shared with the program before (1).
+void BM_FirstMissingNameInAFreshProgram(benchmark::State& state) {
+  const BigFolder& big = big_folder();
+  const std::string store = state.range(0) != 0 ? big.root() + "/kv-folders" : std::string();
+  uint64_t total_scans = 0;
+  for (auto _ : state) {
+    big.fresh_program(store);
+    dos::Handle h = -1;
+    if (dos::open_file("C:\\DATA\\MISSING.DAT", dos::kOpenRead, h) != dos::kFileNotFound) {
+      state.SkipWithError("the missing name was found");
+    }
+    total_scans += scans();
+  }
+  state.counters["scans_per_run"] = static_cast<double>(total_scans) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FirstMissingNameInAFreshProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// For scale: a scan of the whole folder, as a search through it needs.
 void BM_ScanOfTheFolder(benchmark::State& state) {
   const std::string& folder = big_folder().folder();
   for (auto _ : state) {
     dos::kernel_state().folders.forget(folder);
-    auto host = dos::host_path("C:\\DATA\\F04711.DAT");
-    benchmark::DoNotOptimize(host);
+    std::shared_ptr<const dos::FolderListing> listing;
+    dos::kernel_state().folders.listing(folder, listing);
+    benchmark::DoNotOptimize(listing);
   }
 }
 BENCHMARK(BM_ScanOfTheFolder)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 // `gzip -d` of the same text from file to file (BM_GzipToFile); the others
 // show the decoder alone, to /dev/null and in memory, against gzip to
 // /dev/null. Goal: at most 3 times gzip's time (the x_gzip column, against
-// gzip doing the same kind of run).
+// gzip doing the same kind of run right after each run).
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +59,7 @@ std::vector<std::uint8_t> make_text() {
 struct LzhufData {
   std::filesystem::path text_file, gzip_file, packed_file, gunzipped_file, expanded_file;
   std::vector<std::uint8_t> text, packed;
-  double gzip_seconds = -1;
-  double gzip_to_file_seconds = -1;
+  bool gzip_ready = false;
 
   LzhufData()
       : text_file(kvbench::temp_folder() / "README.TXT"),
@@ -74,10 +73,8 @@ struct LzhufData {
         .write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
     std::ofstream(packed_file, std::ios::binary)
         .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-    if (std::system(kvbench::command({"gzip -c ", kvbench::quoted(text_file), " > ", kvbench::quoted(gzip_file)}).c_str()) == 0) {
-      gzip_seconds = kvbench::time_command(gzip_command());
-      gzip_to_file_seconds = kvbench::time_command(gzip_to_file_command());
-    }
+    gzip_ready =
+        std::system(kvbench::command({"gzip -c ", kvbench::quoted(text_file), " > ", kvbench::quoted(gzip_file)}).c_str()) == 0;
   }
   std::string gzip_command() const {
     return kvbench::command({"gzip -d -c ", kvbench::quoted(gzip_file), " > /dev/null"});
@@ -124,15 +121,24 @@ class CountingSink : public kv::LzhufByteSink {
   std::size_t count = 0;
 };
 
-// `to_file`: measured against gzip writing a file, else against gzip
-// writing to /dev/null.
-void report(benchmark::State& state, double seconds, bool to_file = false) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TEXT_SIZE));
-  const double gzip_seconds = to_file ? data().gzip_to_file_seconds : data().gzip_seconds;
-  if (gzip_seconds > 0 && state.iterations() > 0) {
-    state.counters["x_gzip"] = seconds / static_cast<double>(state.iterations()) / gzip_seconds;
+// Each iteration runs `ours` and then gzip the same way (`to_file`: gzip
+// writing a file, else to /dev/null), so every x_gzip ratio compares two
+// runs made one after the other; the iteration's time is ours alone.
+template <typename Run>
+void against_gzip(benchmark::State& state, bool to_file, Run ours) {
+  const LzhufData& d = data();  // made before the clock runs
+  const std::string gzip = to_file ? d.gzip_to_file_command() : d.gzip_command();
+  kvbench::Anchored times("gzip");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ours();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (d.gzip_ready) times.add(seconds, kvbench::time_command(gzip));
   }
-  state.counters["packed_pct"] = 100.0 * static_cast<double>(data().packed.size()) / TEXT_SIZE;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TEXT_SIZE));
+  times.report_ratio(state);
+  state.counters["packed_pct"] = 100.0 * static_cast<double>(d.packed.size()) / TEXT_SIZE;
 }
 
 // The routine KVSETUP and APPSCOUT call: DOS file to DOS file, the
@@ -140,49 +146,44 @@ void report(benchmark::State& state, double seconds, bool to_file = false) {
 void BM_LzhufExpandFileToFile(benchmark::State& state) {
   const LzhufData& d = data();
   kvbench::use_temp_folder_as_drive_c();
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  against_gzip(state, true, [&] {
     const int result = kv::lzhuf_expand("C:\\README.KV5", "C:\\EXPANDED.TXT", 20, 40, 15, 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::error_code ec;
     if (result != 0 || std::filesystem::file_size(d.expanded_file, ec) != TEXT_SIZE) {
       state.SkipWithError("expansion failed");
     }
-  }
-  report(state, seconds, true);
+  });
 }
-BENCHMARK(BM_LzhufExpandFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LzhufExpandFileToFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_GzipToFile(benchmark::State& state) {
-  const LzhufData& d = data();
-  if (d.gzip_to_file_seconds < 0) {
+// The anchors alone, for scale.
+void gzip_alone(benchmark::State& state, const std::string& command) {
+  if (!data().gzip_ready) {
     state.SkipWithError("gzip is not available");
     return;
   }
-  double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(d.gzip_to_file_command().c_str()) != 0) state.SkipWithError("gzip failed");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("gzip failed");
   }
-  report(state, seconds, true);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TEXT_SIZE));
 }
+
+void BM_GzipToFile(benchmark::State& state) { gzip_alone(state, data().gzip_to_file_command()); }
 BENCHMARK(BM_GzipToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the expansion of a distribution file does: the file in 59,999-byte
 // pieces, the output in 27,999-byte pieces.
 void BM_ExpandFileToDevNull(benchmark::State& state) {
-  const LzhufData& d = data();  // made before the clock runs
+  const LzhufData& d = data();
   kv::LzhufDecoder decoder;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  against_gzip(state, false, [&] {
     std::FILE* in = std::fopen(d.packed_file.c_str(), "rb");
     std::FILE* out = std::fopen("/dev/null", "wb");
     if (!in || !out) {
       state.SkipWithError("cannot open the files");
-      break;
+      if (in) std::fclose(in);
+      if (out) std::fclose(out);
+      return;
     }
     std::setvbuf(in, nullptr, _IONBF, 0);
     std::setvbuf(out, nullptr, _IONBF, 0);
@@ -193,45 +194,26 @@ void BM_ExpandFileToDevNull(benchmark::State& state) {
                                                [&](long p) { last = p; });
     std::fclose(in);
     std::fclose(out);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != 0 || last != 100) state.SkipWithError("expansion failed");
-  }
-  report(state, seconds);
+  });
 }
-BENCHMARK(BM_ExpandFileToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandFileToDevNull)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The decoder alone, memory to memory.
 void BM_ExpandMemory(benchmark::State& state) {
   const LzhufData& d = data();
   kv::LzhufDecoder decoder;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  against_gzip(state, false, [&] {
     kv::LzhufMemorySource source(d.packed);
     CountingSink sink;
     const int result =
         kv::expand_lzhuf_stream(decoder, source, static_cast<std::uint32_t>(d.packed.size()), sink, nullptr);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != 0 || sink.count != TEXT_SIZE) state.SkipWithError("expansion failed");
-  }
-  report(state, seconds);
+  });
 }
-BENCHMARK(BM_ExpandMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_GzipToDevNull(benchmark::State& state) {
-  const LzhufData& d = data();
-  if (d.gzip_seconds < 0) {
-    state.SkipWithError("gzip is not available");
-    return;
-  }
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(d.gzip_command().c_str()) != 0) state.SkipWithError("gzip failed");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  report(state, seconds);
-}
+void BM_GzipToDevNull(benchmark::State& state) { gzip_alone(state, data().gzip_command()); }
 BENCHMARK(BM_GzipToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The test encoder, for scale; not part of any program.

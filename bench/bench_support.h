@@ -1,9 +1,12 @@
 #pragma once
 // Shared by the benchmarks: a temporary folder for generated data (no large
 // file is kept in the sources), an emulated PC whose drive C: is that
-// folder, and the timing of a host command that a benchmark is measured
-// against.
+// folder, the timing of a host command that a benchmark is measured
+// against, and the record of a figure beside its anchor, run by run.
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -53,18 +57,46 @@ inline void use_temp_folder_as_drive_c() {
   (void)installed;
 }
 
-// Seconds of the fastest of `runs` runs of a shell command; negative when it
-// fails.
-inline double time_command(const std::string& command, int runs = 7) {
-  double best = -1;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best < 0 || s < best) best = s;
-  }
-  return best;
+// Seconds one run of a shell command took; negative when it failed.
+inline double time_command(const std::string& command) {
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// A figure and its anchor timed alternately in the same loop, run by run
+// (never an anchor taken once at set-up): the report gives the median of
+// each, and the median of the runs' own ratios as x_<anchor>.
+class Anchored {
+ public:
+  explicit Anchored(std::string anchor) : anchor_(std::move(anchor)) {}
+  void add(double ours, double anchor) {
+    ours_.push_back(ours);
+    anchors_.push_back(anchor);
+    if (anchor > 0) ratios_.push_back(ours / anchor);
+  }
+  size_t runs() const { return ours_.size(); }
+  // Seconds as milliseconds in the counters.
+  void report_ms(benchmark::State& state) const {
+    state.counters["ms"] = median(ours_) * 1e3;
+    state.counters[anchor_ + "_ms"] = median(anchors_) * 1e3;
+    report_ratio(state);
+  }
+  void report_ratio(benchmark::State& state) const {
+    if (!ratios_.empty()) state.counters["x_" + anchor_] = median(ratios_);
+  }
+
+ private:
+  std::string anchor_;
+  std::vector<double> ours_, anchors_, ratios_;
+};
 
 // Appends rather than chains `+`: GCC 12 warns falsely on the chain.
 inline std::string quoted(const std::filesystem::path& p) {

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     auto console = std::make_unique<FrameClock>();
     frames = console.get();
     m.set_console(std::move(console));
-    return std::string();
+    return pc::ConsoleStart{};
   };
   return pc::run_program(argc, argv, probe_main, options);
 }

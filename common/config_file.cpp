@@ -18,12 +18,25 @@ void swap_passwords(std::span<uint8_t, CONFIG_RECORD_SIZE> bytes) {
 
 bool exists(std::string_view path) { return crt::access(path, crt::ACCESS_EXISTS) == 0; }
 
-// Keeps a file with another signature as MENU.BAD rather than losing it to
-// the fresh file; an older MENU.BAD goes. False when it cannot be kept.
+// The DOS path of a name as the user should be told it.
+std::string full_path(std::string_view name) {
+  std::string canonical;
+  return dos::canonical_path(name, canonical) == dos::kOk ? canonical : std::string(name);
+}
+
+// Keeps a file with another signature under the first free damaged name
+// rather than losing it to the fresh file: it may be sound and only have
+// been written with other scrambler keys. False when it cannot be kept.
 bool set_aside_damaged(std::string_view file_name) {
-  const std::string kept = damaged_config_name(file_name);
-  if (exists(kept) && crt::unlink(kept) != 0) return false;
-  return crt::rename(file_name, kept) == 0;
+  for (int n = 0; n < DAMAGED_CONFIG_NAMES; ++n) {
+    const std::string kept = damaged_config_name(file_name, n);
+    if (exists(kept)) continue;
+    // DOS renames over no file, so a name taken meanwhile is refused.
+    if (crt::rename(file_name, kept) != 0) return false;
+    common_state().set_aside_config = SetAsideFile{full_path(file_name), full_path(kept)};
+    return true;
+  }
+  return false;
 }
 
 // Gives every whole record the file lacks before record n the defaults,
@@ -46,14 +59,34 @@ int fill_records_before(DataHandle handle, uint16_t n) {
 
 }  // namespace
 
-std::string damaged_config_name(std::string_view file_name) {
+std::string damaged_config_name(std::string_view file_name, int n) {
   size_t name_start = file_name.find_last_of("\\:/");
   name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
   size_t dot = file_name.find('.', name_start);
   std::string kept(file_name.substr(0, dot));
   kept += '.';
-  kept += DAMAGED_CONFIG_EXTENSION;
+  if (n <= 0) {
+    kept += DAMAGED_CONFIG_EXTENSION;
+  } else {
+    const std::string number = std::to_string(n);
+    kept += DAMAGED_CONFIG_EXTENSION.substr(0, DAMAGED_CONFIG_EXTENSION.size() - number.size());
+    kept += number;
+  }
   return kept;
+}
+
+bool is_foreign_config(std::string_view file_name) {
+  if (!exists(file_name)) return false;
+  DataHandle handle = CLOSED_HANDLE;
+  const int opened = open_data_file(handle, file_name, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, 0);
+  close_handle(handle);
+  return opened == DATA_FILE_WRONG_SIGNATURE;
+}
+
+std::optional<SetAsideFile> take_set_aside_config() {
+  std::optional<SetAsideFile> noted = std::move(common_state().set_aside_config);
+  common_state().set_aside_config.reset();
+  return noted;
 }
 
 std::array<uint8_t, CONFIG_RECORD_SIZE> config_to_file_bytes(const ConfigRecord& record) {
@@ -86,12 +119,8 @@ int write_config_at(const ConfigRecord& record, DataHandle handle, long offset) 
     return CONFIG_ERROR;
   }
   const auto bytes = config_to_file_bytes(record);
-  int written = crt::write(handle, bytes.data(), static_cast<unsigned>(bytes.size()));
-  if (written == static_cast<int>(bytes.size())) return CONFIG_OK;
-  // DOS writes short on a full disk; the run-time reports 39 when nothing
-  // at all went out.
-  if (written >= 0 || crt::last_error() == dos::kDiskFull) return CONFIG_DISK_FULL;
-  return CONFIG_ERROR;
+  const int result = write_result(crt::write(handle, bytes.data(), static_cast<unsigned>(bytes.size())), bytes.size());
+  return result == WRITE_DONE ? CONFIG_OK : result == WRITE_DISK_FULL ? CONFIG_DISK_FULL : CONFIG_ERROR;
 }
 
 int read_config(std::string_view file_name, ConfigRecord& record, uint16_t n) {

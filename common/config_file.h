@@ -9,9 +9,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/common_state.h"
 #include "common/data_file.h"
 #include "toolkit/lowlevel/config_record.h"
 
@@ -19,8 +21,11 @@ namespace kv {
 
 constexpr std::string_view CONFIG_FILE_NAME = "MENU.CNF";
 // Where a MENU.CNF with another signature is kept before a fresh one
-// replaces it (an older copy is replaced).
+// replaces it: MENU.BAD, or when that is taken MENU.BA1 to MENU.BA9, then
+// MENU.B10 to MENU.B99. A copy kept earlier is never replaced; with all
+// taken the file is left alone.
 constexpr std::string_view DAMAGED_CONFIG_EXTENSION = "BAD";
+constexpr int DAMAGED_CONFIG_NAMES = 100;
 
 // The password fields that are swapped before scrambling.
 constexpr std::array<size_t, 3> CONFIG_PASSWORD_OFFSETS = {197, 214, 754};
@@ -36,13 +41,23 @@ constexpr long config_record_offset(uint16_t n) {
   return static_cast<long>(DATA_FILE_HEADER_SIZE) + static_cast<long>(n) * static_cast<long>(CONFIG_RECORD_SIZE);
 }
 
-// The name the damaged copy of `file_name` gets: its extension replaced by
-// "BAD" (MENU.CNF gives MENU.BAD).
-std::string damaged_config_name(std::string_view file_name);
+// The name the damaged copy of `file_name` gets when `n` copies are kept
+// already (0 to 99): its extension replaced by "BAD" (MENU.CNF gives
+// MENU.BAD), by "BA1" for n = 1, by "B10" for n = 10.
+std::string damaged_config_name(std::string_view file_name, int n = 0);
+
+// True when `file_name` exists but is not a MENU.CNF of this system (or
+// not with the scrambler keys in force): the next read would set it aside.
+bool is_foreign_config(std::string_view file_name);
+
+// The MENU.CNF set aside in this run that the user has not been told of
+// yet, if any; taking it clears it.
+std::optional<SetAsideFile> take_set_aside_config();
 
 // Reads record n of `file_name` into `record`: CONFIG_OK; CONFIG_ERROR
 // with `record` left as it was when the file holds no record n. A missing
-// file, or one with another signature (kept as MENU.BAD), is replaced by a
+// file, or one with another signature (kept as MENU.BAD, and noted for
+// take_set_aside_config), is replaced by a
 // new file holding the default record 0, and `record` gets the defaults;
 // the result is that of the write. A file that exists but cannot be opened
 // or read gives CONFIG_ERROR with the defaults in `record` and is not

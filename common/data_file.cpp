@@ -117,25 +117,44 @@ int read_record(DataHandle handle, std::span<uint8_t> record, uint16_t header_si
   return got > 0 ? got : 0;
 }
 
-int write_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size,
-                 uint32_t index, bool append) {
-  if (handle < 0 || record.empty() || record.size() > 0xFFFF) return 0;
+int write_result(int written, size_t wanted) {
+  if (written >= 0 && static_cast<size_t>(written) == wanted) return WRITE_DONE;
+  if (written >= 0 || crt::last_error() == dos::kDiskFull) return WRITE_DISK_FULL;
+  return WRITE_FAILED;
+}
+
+std::string_view write_failure_message(int result) {
+  return result == WRITE_DISK_FULL ? DISK_FULL_MESSAGE : WRITE_FAILED_MESSAGE;
+}
+
+int put_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size, uint32_t index,
+               bool append) {
+  if (handle < 0 || record.empty() || record.size() > 0xFFFF) return WRITE_FAILED;
   const long size = static_cast<long>(record.size());
   long position = 0;
   if (!append) {
     position = static_cast<long>(header_size) + static_cast<long>(index) * size;
   } else {
     long length = crt::filelength(handle);
-    if (length < 0) return 0;
+    if (length < 0) return WRITE_FAILED;
     // A file shorter than its header holds no record: the new one goes
     // right after the header.
     long whole = length > header_size ? (length - header_size) / size : 0;
     position = static_cast<long>(header_size) + whole * size;
-    if (position < length && crt::chsize(handle, position) != 0) return 0;
+    if (position < length && crt::chsize(handle, position) != 0) return WRITE_FAILED;
   }
-  if (!seek_to(handle, position)) return 0;
-  int written = crt::write(handle, record.data(), static_cast<unsigned>(record.size()));
-  return written == static_cast<int>(record.size()) ? 1 : 0;
+  if (!seek_to(handle, position)) return WRITE_FAILED;
+  const int written = crt::write(handle, record.data(), static_cast<unsigned>(record.size()));
+  const int result = write_result(written, record.size());
+  // The fragment of a record would be taken for one by every reader, and
+  // the next append would have to cut it off.
+  if (result != WRITE_DONE && append && written > 0) crt::chsize(handle, position);
+  return result;
+}
+
+int write_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size,
+                 uint32_t index, bool append) {
+  return put_record(handle, record, header_size, index, append) == WRITE_DONE ? 1 : 0;
 }
 
 int close_handle(DataHandle& handle) {

@@ -88,10 +88,29 @@ int open_data_file(DataHandle& handle, std::string_view path, int open_flags,
 int read_record(DataHandle handle, std::span<uint8_t> record, uint16_t header_size,
                 int32_t record_number, int32_t offset);
 
+// Results of a write that must go out whole, and the system's messages
+// for them.
+constexpr int WRITE_DONE = 0;
+constexpr int WRITE_FAILED = 1;     // "Unable To Write To The File!"
+constexpr int WRITE_DISK_FULL = 2;  // "Insufficient Disk Space."
+constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!";
+constexpr std::string_view DISK_FULL_MESSAGE = "Insufficient Disk Space.";
+
+// The result of a crt::write that was to write `wanted` bytes and gave
+// `written`: DOS writes short on a full disk, and the run-time reports 39
+// when nothing at all went out.
+int write_result(int written, size_t wanted);
+// The message for WRITE_FAILED or WRITE_DISK_FULL.
+std::string_view write_failure_message(int result);
+
 // Writes one record of record.size() bytes (1 to 65535) at header_size +
 // index x size (indexes count from 0), or with `append` after the last
-// whole record, cutting off a partial one first. Returns 1 only when every
-// byte was written (a full disk writes short), else 0.
+// whole record, cutting off a partial one first. An append that goes out
+// short is cut off again at once, so the file never ends in a fragment.
+// WRITE_DONE only when every byte was written.
+int put_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size, uint32_t index,
+               bool append);
+// The same with 1 when every byte was written, else 0.
 int write_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size,
                  uint32_t index, bool append);
 

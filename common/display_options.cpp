@@ -78,6 +78,10 @@ void parse_display_options(int argc, const char* const* argv, int shell, std::sp
 void keep_first_start_display_options(int argc, const char* const* argv, uint16_t user_number) {
   uint16_t probe = 0;
   if (!apply_display_options(argc, argv, probe)) return;
+  // A MENU.CNF this start cannot read is left to the start that follows in
+  // the batch loop: that one keeps it aside and says so on its screen,
+  // where this one ends without a screen.
+  if (is_foreign_config(CONFIG_FILE_NAME)) return;
   ConfigRecord config;
   read_config_or_defaults(CONFIG_FILE_NAME, config, user_number);
   uint16_t options = config.display_options;

@@ -60,7 +60,9 @@ void parse_display_options(int argc, const char* const* argv, int shell, std::sp
 
 // A first start ("KVSHELL /BIOS" at the prompt) ends before the options
 // are read; this keeps them in MENU.CNF (in the current directory) for the
-// start that follows from MAIN.BAT. Writes nothing without a display option.
+// start that follows from MAIN.BAT. Writes nothing without a display
+// option, nor into a MENU.CNF it cannot read (the start that follows sets
+// that one aside and tells the user).
 void keep_first_start_display_options(int argc, const char* const* argv, uint16_t user_number);
 
 }  // namespace kv

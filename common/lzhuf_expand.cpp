@@ -76,6 +76,8 @@ bool target_has_room(std::string_view target_path, std::uint32_t length) {
 int lzhuf_expand(std::string_view source_path, std::string_view target_path, int row, int column, int fg, int bg) {
   LzhufDecoder decoder;
 
+  // Replacing the target would delete the source before it is read.
+  if (dos::same_file(source_path, target_path)) return 1;
   dos::Handle source = -1;
   if (dos::open_file(source_path, dos::kOpenRead, source) != dos::kOk) return 1;
   const ClosingHandle source_closer(source);

@@ -12,7 +12,8 @@ namespace kv {
 // symbol to the final "100%".
 //
 // Result 0 when the file was expanded, 1 on any failure. Before the
-// target is touched, a source without its length word, a stated length
+// target is touched, a target that is the source itself (in another case
+// or through a link), a source without its length word, a stated length
 // above 64 times the compressed bytes (a damaged length word) and a length
 // the target's drive has no room for are refused. After the target was
 // created, any failure deletes it again, so no incomplete file is left.

@@ -30,9 +30,12 @@ constexpr std::array<ExtensionTry, 4> DEFAULT_TRIES = {{
 }};
 
 
+// The kind follows the extension exactly as the command writes it: a
+// program named "wp.exe" is found (DOS names know no case) but counts as
+// another kind of file.
 int kind_of_extension(std::string_view extension) {
   for (const ExtensionTry& t : DEFAULT_TRIES) {
-    if (!t.extension.empty() && same_text_ignoring_case(extension, t.extension)) return t.kind;
+    if (!t.extension.empty() && extension == t.extension) return t.kind;
   }
   return PROGRAM_OTHER;
 }
@@ -151,14 +154,17 @@ int search_path(std::string_view name, std::string& path) {
   const std::optional<std::string> dos_path = dos::get_env("PATH");
   if (!dos_path) return PROGRAM_NOT_FOUND;
 
+  // Every piece between separators is an entry, a last one after a final
+  // ";" too; a PATH of no text at all has none.
   std::string_view entries = *dos_path;
-  while (!entries.empty()) {
+  for (bool more = !entries.empty(); more;) {
     const size_t separator = entries.find(';');
     const std::string_view entry = entries.substr(0, separator);
-    entries = separator == std::string_view::npos ? std::string_view() : entries.substr(separator + 1);
-    if (entry.empty()) continue;  // not the root of the current drive
-    // Exactly one backslash between the entry and the name; "." is the
-    // current directory and gives ".\NAME".
+    more = separator != std::string_view::npos;
+    if (more) entries.remove_prefix(separator + 1);
+    // Exactly one backslash between the entry and the name, so an empty
+    // entry is the root of the current drive; "." is the current directory
+    // and gives ".\NAME".
     std::string stem(entry);
     if (!ends_with_backslash(stem)) stem += '\\';
     stem += parts.base;

@@ -37,8 +37,8 @@ NameParts split_file_name(std::string_view name);
 
 // Looks for a program file and gives its kind. Without an extension the
 // tries are .COM, .EXE, .BAT and the bare name, in that order; with one,
-// only that file is tried, its kind following the extension (compared
-// ignoring case, as DOS names are).
+// only that file is tried, its kind following the extension as written
+// ("wp.exe" is found as WP.EXE but is PROGRAM_OTHER).
 //
 // FIND_WITH_NAME: the file is `name`, its missing drive taken from
 // `default_drive` (the current drive when that is no letter), its missing
@@ -56,8 +56,8 @@ int find_program_file(char default_drive, std::string_view directory, std::strin
 
 // The kind of the first match for the base name and extension of `name`
 // along the DOS PATH, with `path` the file found; PROGRAM_NOT_FOUND when
-// none, or when PATH is not set. An entry "." is the current directory;
-// empty entries are skipped.
+// none, or when PATH is not set. An entry "." is the current directory,
+// an empty one the root of the current drive.
 int search_path(std::string_view name, std::string& path);
 
 }  // namespace kv

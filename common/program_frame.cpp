@@ -8,6 +8,7 @@
 #include "common/frame_state.h"
 #include "common/launch_arguments.h"
 #include "common/program_paths.h"
+#include "common/scramble_keys.h"
 #include "toolkit/help_viewer.h"
 #include "common/user_file.h"
 #include "toolkit/form_context.h"
@@ -21,6 +22,9 @@
 #include "toolkit/lowlevel/screen_routines.h"
 #include "toolkit/lowlevel/video_mode.h"
 #include "toolkit/lowlevel/video_state.h"
+#include "toolkit/lowlevel/speaker.h"
+#include "toolkit/message_box.h"
+#include "platform/crt.h"
 
 namespace kv {
 
@@ -53,10 +57,27 @@ void exit_colours_of(const UserRecord& user, int& fg, int& bg) {
   bg = (user.exit_colours >> 4) & 0x0F;
 }
 
+// A MENU.CNF this start could not read was kept under another name and a
+// fresh one with the defaults took its place: the user hears of it once,
+// here, so that settings and passwords are never lost without a word.
+void tell_set_aside_config() {
+  const std::optional<SetAsideFile> noted = take_set_aside_config();
+  if (!noted) return;
+  error_beep(1, 1);
+  const std::string text =
+      crt::format("%s\n%s\n%s\n%s\n%s", "The Configuration File", noted->file.c_str(),
+                  "Could Not Be Read (Damaged, Or Other KV_SCRAMBLE_KEYS).",
+                  ("It Was Kept As " + noted->kept_as + ".").c_str(), "The Default Settings Are In Use.");
+  message_box(text, MB_OK, 0, 0, 0, nullptr);
+}
+
 }  // namespace
 
 void startup(int argc, const char* const* argv, int shell, std::span<MenuPathEntry> menu_path, UserRecord& user) {
   init_screen();
+  // A KV_SCRAMBLE_KEYS that does not parse ends the program here, before
+  // any file is read or written with keys it was not meant for.
+  scramble_keys();
   init_program_paths(argc > 0 && argv[0] != nullptr ? argv[0] : "");
   // The help files are shipped beside the programs.
   set_help_directory(program_path(PATH_PROGRAM_DIRECTORY));
@@ -88,6 +109,7 @@ void startup(int argc, const char* const* argv, int shell, std::span<MenuPathEnt
   }
   start_mouse(shell, user);
   user.reset_mouse = 0;
+  tell_set_aside_config();
 }
 
 void shutdown_screen(UserRecord& user, int mouse, std::string_view banner) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/common_state.h"
+#include "common/console_message.h"
 #include "platform/dos.h"
 
 namespace kv {
@@ -48,9 +49,15 @@ std::optional<ScrambleKeys> parse_scramble_keys(std::string_view text) {
 const ScrambleKeys& scramble_keys() {
   std::optional<ScrambleKeys>& keys = common_state().scramble_keys;
   if (!keys) {
-    std::optional<std::string> setting = dos::get_env(SCRAMBLE_KEYS_VARIABLE);
-    std::optional<ScrambleKeys> chosen = setting ? parse_scramble_keys(*setting) : std::nullopt;
-    keys = chosen.value_or(DEFAULT_SCRAMBLE_KEYS);
+    const std::optional<std::string> setting = dos::get_env(SCRAMBLE_KEYS_VARIABLE);
+    if (!setting) {
+      keys = DEFAULT_SCRAMBLE_KEYS;
+    } else if (const std::optional<ScrambleKeys> chosen = parse_scramble_keys(*setting)) {
+      keys = chosen;
+    } else {
+      print_message(BAD_SCRAMBLE_KEYS_MESSAGE);
+      dos::terminate(1);
+    }
   }
   return *keys;
 }

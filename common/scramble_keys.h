@@ -47,9 +47,16 @@ constexpr std::string_view SCRAMBLE_KEYS_VARIABLE = "KV_SCRAMBLE_KEYS";
 // The keys a setting gives, or none when it is not five numbers 1-65535.
 std::optional<ScrambleKeys> parse_scramble_keys(std::string_view text);
 
+// What a program says before it stops for a setting that does not parse.
+constexpr std::string_view BAD_SCRAMBLE_KEYS_MESSAGE =
+    "The setting KV_SCRAMBLE_KEYS must be five numbers from 1 to 65535, separated by commas.";
+
 // The keys in force. The setting is read from the DOS environment at the
-// first use and kept for the rest of the run; a value that does not parse
-// is ignored and the built-in keys apply.
+// first use and kept for the rest of the run. A setting that is there but
+// does not parse stops the program (exit code 1) with
+// BAD_SCRAMBLE_KEYS_MESSAGE on its standard output: the files were written
+// with the keys meant, and reading them with the built-in ones would take
+// them for damaged ones and replace them.
 const ScrambleKeys& scramble_keys();
 
 // The value of one key in force.

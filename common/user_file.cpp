@@ -5,6 +5,7 @@
 #include "common/data_file.h"
 #include "common/scrambler.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "toolkit/lowlevel/file_services.h"
 
 namespace kv {
@@ -40,21 +41,24 @@ int read_from(const std::string& path, UserRecord& record) {
   return 1;
 }
 
-// Writes the file under `path` whole: 1, else 0 with nothing left behind.
+// Writes the file under `path` whole: WRITE_DONE, else the failure with
+// nothing left behind.
 int write_to(const std::string& path, const UserRecord& record) {
   DataHandle handle = CLOSED_HANDLE;
   if (open_data_file(handle, path, DATA_FILE_FLAGS | crt::OPEN_CREAT | crt::OPEN_TRUNC, DATA_FILE_SIGNATURE,
                      DATA_FILE_CREATE) != DATA_FILE_OPEN) {
+    // A header that found no room is a full disk too.
+    const int result = crt::last_error() == dos::kDiskFull ? WRITE_DISK_FULL : WRITE_FAILED;
     close_handle(handle);
-    return 0;
+    return result;
   }
   std::array<uint8_t, USER_RECORD_SIZE> bytes{};
   encode(record, bytes);
   scramble_buffer(bytes, SCRAMBLE_KEY_USER);
-  int written = write_record(handle, bytes, DATA_FILE_HEADER_SIZE, 0, true);
-  if (close_handle(handle) != 0) written = 0;
-  if (written != 1) crt::unlink(path);
-  return written;
+  int result = put_record(handle, bytes, DATA_FILE_HEADER_SIZE, 0, true);
+  if (close_handle(handle) != 0 && result == WRITE_DONE) result = WRITE_FAILED;
+  if (result != WRITE_DONE) crt::unlink(path);
+  return result;
 }
 
 }  // namespace
@@ -83,20 +87,24 @@ int read_user_record(std::string_view drive, std::string_view directory, UserRec
   return read_from(user_save_name(drive, directory, record), record);
 }
 
-int write_user_record(std::string_view drive, std::string_view directory, const UserRecord& record) {
+int save_user_record(std::string_view drive, std::string_view directory, const UserRecord& record) {
   const std::string path = user_file_name(drive, directory, record);
   const std::string saved = user_save_name(drive, directory, record);
-  if (!write_to(saved, record)) return 0;
+  if (const int result = write_to(saved, record); result != WRITE_DONE) return result;
   // DOS renames over no file: the old one goes first, and until the new
   // one has its name a reader takes it from the save name. A read-only
   // user file cannot go, so the save fails and the old record stays.
   if (exists(path) && crt::unlink(path) != 0) {
     crt::unlink(saved);
-    return 0;
+    return WRITE_FAILED;
   }
-  if (crt::rename(saved, path) != 0) return 0;
+  if (crt::rename(saved, path) != 0) return WRITE_FAILED;
   set_file_attributes(path, kNormalAttributes);
-  return 1;
+  return WRITE_DONE;
+}
+
+int write_user_record(std::string_view drive, std::string_view directory, const UserRecord& record) {
+  return save_user_record(drive, directory, record) == WRITE_DONE ? 1 : 0;
 }
 
 void load_user_record(std::string_view drive, std::string_view directory, UserRecord& record,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/common_state.h"
+#include "common/data_file.h"
 #include "toolkit/lowlevel/user_record.h"
 
 namespace kv {
@@ -37,8 +38,10 @@ int read_user_record(std::string_view drive, std::string_view directory, UserRec
 // Saves the record to its user file: the new file is written whole under
 // a name of its own in the same folder and only then takes the user
 // file's name, so the old record stays until the new one is there. The
-// file is 94 bytes with normal attributes. 1, or 0 when the save failed
-// (the old file then stays).
+// file is 94 bytes with normal attributes. WRITE_DONE, or WRITE_DISK_FULL
+// or WRITE_FAILED when the save failed (the old file then stays).
+int save_user_record(std::string_view drive, std::string_view directory, const UserRecord& record);
+// The same with 1 when saved, else 0.
 int write_user_record(std::string_view drive, std::string_view directory, const UserRecord& record);
 
 // Loads the record of user `user_number` at start-up: the user file when

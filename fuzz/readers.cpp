@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/config_file.h"
@@ -11,6 +13,7 @@
 #include "common/menu_file.h"
 #include "common/menu_release.h"
 #include "common/menu_view.h"
+#include "common/program_paths.h"
 #include "common/text_chain_file.h"
 #include "common/text_chain_reader.h"
 #include "common/text_chain_store.h"
@@ -23,6 +26,7 @@
 #include "platform/isam_log.h"
 #include "platform/machine.h"
 #include "platform/pcx_picture.h"
+#include "shell/exit_to_dos.h"
 #include "toolkit/help_file.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/video_mode.h"
@@ -37,10 +41,6 @@
 namespace kvfuzz {
 
 namespace {
-
-void expect(bool condition, const char* reader, const char* what) {
-  if (!condition) broken(reader, what);
-}
 
 void header_check(std::span<const uint8_t> input) {
   int checked = kv::check_data_file_header(input, kv::DATA_FILE_SIGNATURE);
@@ -150,10 +150,12 @@ void usage_log(std::span<const uint8_t>) {
     int got = kv::read_usage_record(handle, n);
     expect(got >= 0 && got <= static_cast<int>(kv::USAGE_RECORD_SIZE), "usage log", "read count");
     int ended = kv::end_usage_record(handle, n);
-    expect(ended == kv::USAGE_RECORD_ENDED || ended == kv::USAGE_RECORD_UNCHANGED, "usage log", "end result");
+    expect(ended >= kv::USAGE_RECORD_ENDED && ended <= kv::USAGE_RECORD_NO_SPACE, "usage log", "end result");
   }
   uint32_t number = 0;
-  kv::begin_usage_record(handle, "CMD", "Activity", number);
+  const int begun = kv::begin_usage_record(handle, "CMD", "Activity", number);
+  expect(begun >= kv::WRITE_DONE && begun <= kv::WRITE_DISK_FULL, "usage log", "begin result");
+  expect((begun == kv::WRITE_DONE) == (number != 0), "usage log", "number of a record not written");
   expect(handle == kv::CLOSED_HANDLE, "usage log", "handle left open");
 }
 
@@ -378,26 +380,58 @@ void isam_unit_log(std::span<const uint8_t> input) {
   }
 }
 
+// EXIT2DOS.TXT in the program directory C:\, naming a batch file of the
+// root of the interpreter's drive; one of them exists.
+void exit_message(std::span<const uint8_t>) {
+  kv::init_program_paths("C:\\KVSHELL.EXE");
+  dos::set_env("COMSPEC", "C:\\KVCMD.EXE");
+  dos::Handle handle = -1;
+  if (dos::create_file("C:\\MENU.BAT", 0, handle) == dos::kOk) dos::close_file(handle);
+  const std::optional<std::string> message = kv::exit_start_message();
+  expect(!message || !message->empty(), "exit_start_message", "an empty message");
+  kv::free_paths();
+}
+
+// The rows of fuzz_readers(), and so the targets: the file readers
+// first, then those fed in memory.
 constexpr std::array kReaders = {
-    FuzzReader{"data-file header", "C:\\INPUT.DAT", "KV51 ", header_check},
-    FuzzReader{"MENU.CNF", "C:\\MENU.CNF", "KV51 ", config_records},
-    FuzzReader{"MENU.CNF by offset", "C:\\MENU.CNF", nullptr, config_record_at},
-    FuzzReader{"user file", "C:\\00000000.USR", "KV51 ", user_record},
-    FuzzReader{"valid names", "C:\\KV_VALID.LST", "KV51 ", valid_lists},
-    FuzzReader{"usage log", "C:\\USAGE.LOG", "KV51 ", usage_log},
-    FuzzReader{"old usage logs", "C:\\INPUT.DAT", nullptr, old_usage_logs},
-    FuzzReader{"event log", "C:\\EXCPTION.LOG", "KV51 ", event_log},
-    FuzzReader{"menu file", "C:\\MENU.DAT", "KV51 ", menu_file},
-    FuzzReader{"text chains", "C:\\MENU.CUS", "KV51 ", text_file},
-    FuzzReader{"help file", "C:\\INPUT.HLP", nullptr, help_file},
-    FuzzReader{"PCX picture", "C:\\INPUT.PCX", nullptr, pcx_picture},
-    FuzzReader{"merge file", "C:\\INPUT.LST", nullptr, merge_file},
-    FuzzReader{"ISAM unit log", "C:\\INPUT.DAT", nullptr, isam_unit_log},
+    FuzzReader{"header", "C:\\INPUT.DAT", "KV51 ", header_check},
+    FuzzReader{"menu_cnf", "C:\\MENU.CNF", "KV51 ", config_records},
+    FuzzReader{"menu_cnf_at", "C:\\MENU.CNF", nullptr, config_record_at},
+    FuzzReader{"user_file", "C:\\00000000.USR", "KV51 ", user_record},
+    FuzzReader{"valid_names", "C:\\KV_VALID.LST", "KV51 ", valid_lists},
+    FuzzReader{"usage_log", "C:\\USAGE.LOG", "KV51 ", usage_log},
+    FuzzReader{"old_usage_logs", "C:\\INPUT.DAT", nullptr, old_usage_logs},
+    FuzzReader{"event_log", "C:\\EXCPTION.LOG", "KV51 ", event_log},
+    FuzzReader{"menu_dat", "C:\\MENU.DAT", "KV51 ", menu_file},
+    FuzzReader{"text_chains", "C:\\MENU.CUS", "KV51 ", text_file},
+    FuzzReader{"help_file", "C:\\INPUT.HLP", nullptr, help_file},
+    FuzzReader{"pcx_picture", "C:\\INPUT.PCX", nullptr, pcx_picture},
+    FuzzReader{"exit_message", "C:\\EXIT2DOS.TXT", nullptr, exit_message},
+    FuzzReader{"merge_file", "C:\\INPUT.LST", nullptr, merge_file},
+    FuzzReader{"level_file", nullptr, nullptr, read_level_records},
+    FuzzReader{"lzhuf", nullptr, nullptr, read_lzhuf_stream},
+    FuzzReader{"batch_file", nullptr, nullptr, read_batch_file},
+    FuzzReader{"session_file", nullptr, nullptr, read_session_file},
+    FuzzReader{"launch_arguments", nullptr, nullptr, read_launch_arguments},
+    FuzzReader{"drive_list", nullptr, nullptr, read_drive_list},
+    FuzzReader{"stamp_block", nullptr, nullptr, read_stamp_block},
+    FuzzReader{"kv_drives", nullptr, nullptr, read_drive_setting},
+    FuzzReader{"scramble_keys", nullptr, nullptr, read_scramble_keys},
+    FuzzReader{"key_decoder", nullptr, nullptr, read_terminal_keys},
+    FuzzReader{"isam_unit_log", nullptr, nullptr, isam_unit_log},
 };
 
 }  // namespace
 
 std::span<const FuzzReader> fuzz_readers() { return kReaders; }
+
+const FuzzReader* find_reader(const char* name) {
+  for (const FuzzReader& reader : kReaders) {
+    if (std::string_view(reader.name) == name) return &reader;
+  }
+  return nullptr;
+}
 
 void broken(const char* reader, const char* what) {
   std::fprintf(stderr, "%s: %s outside its interface\n", reader, what);

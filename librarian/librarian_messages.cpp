@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> MESSAGES = {
+constexpr std::array<std::string_view, 11> MESSAGES = {
     "Delete this record permanently Y/N?  [ ]",
     "",
     "Executable, Description and Class fields must be filled in.",
@@ -25,6 +25,7 @@ constexpr std::array<std::string_view, 10> MESSAGES = {
     "Building database.  One moment please.",
     "The Merge file specified does not exist.",
     "That is not a valid category.",
+    "Unable To Write To The File!",
 };
 
 constexpr int MESSAGE_ROW = 13;

@@ -17,7 +17,10 @@ constexpr int MESSAGE_YES_NO = 3;   // the Y/N question, with "N" shown
 constexpr int ANSWER_YES = 0x59;
 constexpr int ANSWER_NO = 0x4E;
 
-// The text of a message (0-9; "" for another index).
+// A change of the database that the files refused (a full disk).
+constexpr int MESSAGE_WRITE_FAILED = 10;
+
+// The text of a message (0-10; "" for another index).
 std::string_view librarian_message_text(int index);
 
 // A window of rows 12 to 14 around the message, kept as the message window.

@@ -1,9 +1,12 @@
 #pragma once
 // What the librarian's screens share: the colours the screen is left in,
-// the message window, the key wait and the end of the program.
+// the message window, the key wait, the key bar and the small helpers of
+// its screens, and the end of the program.
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "librarian/popup_window.h"
 
@@ -24,13 +27,35 @@ void reset_librarian_state();
 
 // The next key: its character for an ordinary key, its BIOS key word for an
 // extended one (the key reader's ASCII-only mode); Ctrl-C is dropped with
-// the error beep. While none waits the toolkit's idle hook, when one is
-// installed, is called between polls.
+// the error beep. Sleeps in the keyboard BIOS until a key comes; an idle
+// hook, when one is installed (the tests' only), is called once before.
 uint16_t wait_key();
 
+// 1 while the keyboard's Insert lock is on (BIOS shift flags bit 80h).
+int insert_mode_on();
+
+// 500 Hz for two clock ticks, whatever the "beep on error" setting.
+void short_beep();
+
+// The texts one below the other from (column, row).
+void print_lines(int column, int row, int colour, int background, std::span<const std::string_view> lines);
+
+// The position of the character's first occurrence in the text, -1 when
+// it does not occur.
+int char_index(char character, std::string_view text);
+
+// The key bar of a screen on `row`: the row blanked from column 2, then
+// each key and its label, spread with equal gaps between columns 2 and 78.
+// `keys` and `labels` have the same length.
+void draw_key_help_bar(std::span<const std::string_view> keys, std::span<const std::string_view> labels, int row,
+                       int key_colour, int label_colour, int background);
+
 // Closes the database when it is open, clears the screen in the exit
-// colours, puts the cursor at the top left, shows it and ends the program
-// with exit code 0.
+// colours, puts the cursor at the top left and shows it: how the program
+// leaves the screen.
+void leave_librarian_screen();
+
+// `leave_librarian_screen`, then the end of the program with exit code 0.
 [[noreturn]] void librarian_exit();
 
 }  // namespace kv

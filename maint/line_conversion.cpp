@@ -151,7 +151,9 @@ int offer_line_conversion(MenuEditState& s, int& first_item, int kind, bool beep
   const std::string letter(1, letter_of(line));
   switch (kind) {
     case CONVERT_SUB_MENU:
-      if (!(ml.option_word & OPTION_SUB_MENU) && has_command &&
+      // A line that would lose its program, or its custom application, is
+      // asked about first.
+      if (!(ml.option_word & OPTION_SUB_MENU) && (has_command || (ml.option_word & OPTION_CUSTOM_APP)) &&
           ask_about_line(s, item, SUB_MENU_QUESTION, MB_YES_NO) != 'Y') {
         return refuse();
       }
@@ -165,7 +167,8 @@ int offer_line_conversion(MenuEditState& s, int& first_item, int kind, bool beep
       ml.directory.fill(0);
       return 1;
     case CONVERT_CUSTOM_APP:
-      if (!(ml.option_word & OPTION_CUSTOM_APP) && has_command &&
+      // The same for a line that would lose its program or its sub-menu.
+      if (!(ml.option_word & OPTION_CUSTOM_APP) && (has_command || (ml.option_word & OPTION_SUB_MENU)) &&
           ask_about_line(s, item, CUSTOM_QUESTION, MB_YES_NO) != 'Y') {
         return refuse();
       }

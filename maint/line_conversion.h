@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/data_file.h"
 #include "maint/menu_edit_state.h"
 
 namespace kv {
@@ -30,8 +31,7 @@ constexpr int TARGET_HELP = 4;        // a chain of MENU.KVH
 constexpr std::string_view SUB_MENU_TITLE = "Sub-Menu for Option";
 constexpr std::string_view CUSTOM_TITLE = "Custom for Option";
 
-// What the editors show when a save, an allocation or a write failed.
-constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!";
+// Shows WRITE_FAILED_MESSAGE: a save, an allocation or a write failed.
 void report_write_failure();
 
 // The line of the event's previous item, checked for `kind`. Sets the

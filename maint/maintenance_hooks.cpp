@@ -30,6 +30,12 @@ MaintenanceHooks stand_ins() {
     empty_target = help ? EMPTY_TARGET_HELP : EMPTY_TARGET_MENU;
     return 27;
   };
+  hooks.browse_for_file = [](std::string*, char&, std::string&, std::string&, int, InputEvent&, uint8_t& chosen,
+                             int) -> uint16_t {
+    chosen = 0;
+    return 27;
+  };
+  hooks.check_program_line = [](MenuEditState&, InputEvent&, uint8_t&, int, int) { return 0; };
   return hooks;
 }
 

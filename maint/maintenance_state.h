@@ -1,15 +1,27 @@
 #pragma once
 // The program-wide state of KVSETUP's maintenance layer, in one place so a
 // test can start anew: the request for file statistics at the exit, the
-// drives whose directory-tree cache this run wrote, and the maintenance
+// drives whose directory-tree cache this run wrote, the maintenance
 // menu's event, which keeps its highlighted choice from one showing of the
-// menu to the next.
+// menu to the next, what the file browser keeps from one call to the next,
+// and the result of the last program-line check.
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/input_event.h"
 
 namespace kv {
+
+// What the file browser keeps for the whole run, so that the next call
+// starts where the last one ended.
+struct BrowserState {
+  char drive = 0;          // the drive last shown; 0 before the first call
+  std::string directory;   // the directory to start in, after the drive (at most 99 characters)
+  std::string search_name; // the file looked for: at most 8 characters, upper case, no extension
+  int usable_drive_count = -1;  // -1 until the list is built
+  std::string usable_drives;    // their letters in order
+};
 
 struct MaintenanceState {
   // Set by the Program Configuration screen when the file-integrity check
@@ -20,6 +32,12 @@ struct MaintenanceState {
   uint32_t tree_cache_drives = 0;
   InputEvent menu_event;
   bool first_showing = true;
+  BrowserState browser;
+  // A drive or directory problem of the line being edited, carried from
+  // the field that had it to the moment the line is left (LINE_* codes).
+  uint16_t line_check_status = 0;
+  // The directory levels the tree scan is in; 0 outside a scan.
+  int scan_depth = 0;
 };
 
 MaintenanceState& maintenance_state();

@@ -48,4 +48,23 @@ inline constexpr size_t kBatchLineLimit = 4096;
 
 BatchRead read_batch_line(BatchSource& source, uint32_t offset, BatchLine& line);
 
+// One version of a batch file on the host: a program that rewrites the
+// file leaves another version, even when it writes the same bytes.
+struct BatchFileVersion {
+  bool exists = false;
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified_ns = 0, changed_ns = 0;
+  std::string bytes;  // the start of the file
+
+  bool operator==(const BatchFileVersion&) const = default;
+};
+
+// The version of the batch file with this DOS path now.
+BatchFileVersion batch_file_version(std::string_view dos_path);
+// The host stamps a write with a clock that moves in steps of a few
+// milliseconds: when `version` was written within the present step, this
+// waits for the next one, so that a rewrite from now on carries another
+// time even when it writes the same bytes.
+void wait_for_next_file_time(const BatchFileVersion& version);
+
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/batch_file.h"
+#include "platform/command_tail.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kEscape = 0x1B;
+
+// "Q:\PROG" or "Q:PROG" with no drive Q:.
+bool names_missing_drive(std::string_view word) {
+  return word.size() >= 2 && is_ascii_letter(word[0]) && word[1] == ':' && !dos::drive_exists(word[0]);
+}
 
 CommandText rest_of(const CommandText& text, size_t from) {
   CommandText out;
@@ -168,10 +174,18 @@ void CommandInterpreter::execute(const CommandText& line, bool from_batch) {
     case LineParse::SyntaxError: message("Syntax error"); return;
     case LineParse::Ok: break;
   }
-  execute_stages(stages, false);
+  execute_stages(stages, false, from_batch);
 }
 
-void CommandInterpreter::execute_stages(std::vector<CommandStage>& stages, bool called) {
+bool CommandInterpreter::hands_batch_over(const CommandWord& command, const FoundProgram& found) const {
+  if (!is_system_program(found)) return false;
+  for (const std::string& argument : split_command_tail(command.tail)) {
+    if (argument == "\xFF" || argument == "255") return true;
+  }
+  return false;
+}
+
+void CommandInterpreter::execute_stages(std::vector<CommandStage>& stages, bool called, bool from_batch) {
   std::vector<CommandWord> words;
   for (const CommandStage& stage : stages) words.push_back(split_command_word(stage.text));
   // CALL runs what follows it, and returns from a batch file it names.
@@ -187,17 +201,42 @@ void CommandInterpreter::execute_stages(std::vector<CommandStage>& stages, bool 
     if (words[i].built_in != BuiltIn::None) continue;
     found[i] = find_program(words[i].word);
     if (found[i].kind == ProgramKind::None) {
-      message("Bad command or file name");
+      message(names_missing_drive(words[i].word) ? "Invalid drive specification" : "Bad command or file name");
       last_code_ = 1;
       return;
     }
     if (found[i].kind == ProgramKind::Batch) {
-      // DOS runs a batch file without its redirections or pipes.
+      // DOS runs a batch file without its redirections, and what would
+      // follow it in a pipe not at all; the commands that pipe into it run
+      // first. No command of the batch file reads what they write.
+      if (i > 0) {
+        stages.resize(i);
+        words.resize(i);
+        found.resize(i);
+        if (stages.back().redirection.output.empty()) stages.back().redirection.output = "NUL";
+        run_pipeline(stages, words, found);
+        if (exited_) return;
+      }
       start_batch(found[i], words[i], called);
       return;
     }
   }
+  // A program of the system started with the launch marker (the shell's
+  // line of MAIN.BAT) takes over the batch file: it rewrites it before it
+  // ends, and the lines after this one are then its. One that ends without
+  // rewriting it has not started (a terminal too small, a crash, a kill,
+  // a batch file it could not create): the lines after this one are still
+  // the last run's, and would start its application again. The batch loop
+  // ends there instead.
+  std::string handed;
+  BatchFileVersion before;
+  if (from_batch && !batches_.empty() && stages.size() == 1 && hands_batch_over(words[0], found[0])) {
+    handed = batches_.back().path;
+    before = batch_file_version(handed);
+    wait_for_next_file_time(before);
+  }
   run_pipeline(stages, words, found);
+  if (!handed.empty() && !batches_.empty() && batch_file_version(handed) == before) batches_.clear();
 }
 
 void CommandInterpreter::start_batch(const FoundProgram& found, const CommandWord& command, bool call) {

@@ -56,6 +56,13 @@ class CommandInterpreter {
   // a program left in the session is no longer what the terminal shows.
   void leave_session();
 
+  // The machine's primary interpreter (the one that runs the batch loop,
+  // not one started by a program or with a command to run): like DOS's,
+  // it ignores EXIT in a batch file, so that only the batch loop's own end
+  // (the shell's exit, behind its password) leaves it. Typed at its prompt,
+  // EXIT still ends it.
+  void set_primary(bool primary) { primary_ = primary; }
+
   bool exited() const { return exited_; }
   bool echo() const { return echo_; }
   // The prompt: the current drive and directory, then ">" ("C:\KV>").
@@ -78,7 +85,8 @@ class CommandInterpreter {
 
   void run_batches();
   void execute(const CommandText& line, bool from_batch);
-  void execute_stages(std::vector<CommandStage>& stages, bool called);
+  void execute_stages(std::vector<CommandStage>& stages, bool called, bool from_batch);
+  bool hands_batch_over(const CommandWord& command, const FoundProgram& found) const;
   void start_batch(const FoundProgram& found, const CommandWord& command, bool call);
 
   // Built-in commands (interpreter_builtins.cpp).
@@ -107,6 +115,7 @@ class CommandInterpreter {
   std::vector<BatchContext> batches_;
   bool echo_ = true;
   bool echo_before_batch_ = true;
+  bool primary_ = false;
   bool exited_ = false;
   bool break_disabled_ = false;
   // The interpreter wrote to the terminal since the session's screen was

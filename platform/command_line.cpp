@@ -27,6 +27,10 @@ bool ends_built_in_name(char c) {
   }
 }
 
+// DOS separates the parameters of a batch file at commas, semicolons and
+// equals signs as it does at blanks ("MAIN A,B" gives %1 A and %2 B).
+bool separates_batch_parameters(char c) { return is_blank(c) || c == ',' || c == ';' || c == '='; }
+
 constexpr std::array<std::pair<std::string_view, BuiltIn>, 10> kBuiltIns = {{
     {"ECHO", BuiltIn::Echo},
     {"REM", BuiltIn::Rem},
@@ -192,8 +196,15 @@ CommandWord split_command_word(std::string_view command) {
 
   // A host path ("/usr/bin/top", "./tool") keeps its slashes.
   bool host_path = rest.starts_with("/") || rest.starts_with("./") || rest.starts_with("../");
+  // A DOS name holds none of , ; =: they end it as a blank does ("MAIN,A").
+  auto ends_word = [&](size_t at) {
+    char c = rest[at];
+    if (is_blank(c)) return true;
+    if (host_path || at == 0) return false;
+    return c == '/' || c == ',' || c == ';' || c == '=';
+  };
   size_t end = 0;
-  while (end < rest.size() && !is_blank(rest[end]) && (host_path || end == 0 || rest[end] != '/')) ++end;
+  while (end < rest.size() && !ends_word(end)) ++end;
   out.word = std::string(rest.substr(0, end));
   out.tail = std::string(rest.substr(end));
   return out;
@@ -204,13 +215,13 @@ std::vector<std::string> batch_parameters(const CommandWord& command) {
   const std::string& t = command.tail;
   size_t i = 0;
   while (out.size() < 10) {
-    while (i < t.size() && is_blank(t[i])) ++i;
+    while (i < t.size() && separates_batch_parameters(t[i])) ++i;
     if (i >= t.size()) break;
     std::string parameter;
     bool quoted = false;
     for (; i < t.size(); ++i) {
       if (t[i] == '"') quoted = !quoted;
-      if (!quoted && is_blank(t[i])) break;
+      if (!quoted && separates_batch_parameters(t[i])) break;
       parameter += t[i];
     }
     out.push_back(std::move(parameter));

@@ -65,12 +65,14 @@ struct CommandWord {
 // Takes the command word off a command. A built-in's name may be followed
 // directly by its argument, as DOS allows ("CD\KV", "CD..", "ECHO."); a
 // program's name ends at a blank or, after its first character, at a
-// switch ("DIR/W"); a host path ("/usr/bin/top", "./tool") ends at a blank.
+// switch ("DIR/W") or a , ; or = ("MAIN,A"); a host path ("/usr/bin/top",
+// "./tool") ends at a blank.
 CommandWord split_command_word(std::string_view command);
 
-// The arguments of a batch file: blanks and tabs separate them, double
-// quotes keep blanks (the quotes stay in the argument). %0 is the command
-// word; at most %0 to %9 are kept.
+// The arguments of a batch file: blanks, tabs, commas, semicolons and
+// equals signs separate them (a run of them counts as one), double quotes
+// keep them (the quotes stay in the argument). %0 is the command word; at
+// most %0 to %9 are kept.
 std::vector<std::string> batch_parameters(const CommandWord& command);
 
 }  // namespace pc

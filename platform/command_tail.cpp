@@ -40,6 +40,12 @@ std::string join_arguments(const std::vector<std::string>& arguments) {
   return out;
 }
 
+std::string command_line_of(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return {};
+  std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  return rest.empty() ? arguments[0] : arguments[0] + " " + quote_arguments(rest);
+}
+
 std::string quote_arguments(const std::vector<std::string>& arguments) {
   std::string out;
   for (size_t i = 0; i < arguments.size(); ++i) {

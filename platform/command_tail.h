@@ -26,4 +26,11 @@ std::string join_arguments(const std::vector<std::string>& arguments);
 // argument with a blank or tab, or an empty one, is put in double quotes.
 std::string quote_arguments(const std::vector<std::string>& arguments);
 
+// The command line an interpreter is started to run ("kvcmd /C ECHO hi",
+// or from a Linux shell kvcmd /C "ECHO hi there"): the first argument is
+// command text as typed, blanks, quotes and redirections included; the
+// arguments after it are quoted where they hold blanks, so that they
+// arrive as they were given.
+std::string command_line_of(const std::vector<std::string>& arguments);
+
 }  // namespace pc

@@ -104,7 +104,7 @@ int ferror(Stream* stream);
 void clearerr(Stream* stream);
 int fileno(Stream* stream);
 
-// ---- Memory and commands --------------------------------------------------------
+// ---- Memory --------------------------------------------------------------------
 
 // The largest block the heap could hand out now, in bytes: the site's heap
 // budget (dos::Settings::heap_budget). A DOS program sizes its buffers by
@@ -112,12 +112,12 @@ int fileno(Stream* stream);
 // what is left of 640 KB.
 uint64_t largest_heap_block();
 
-// Runs a command line through the command interpreter that COMSPEC names
-// ("COMSPEC /C command"), as the run-time's system() does: the interpreter
-// is a child of the program, which waits for it; the screen is handed to
-// it meanwhile and taken back afterwards. Never through the host's shell.
-// The interpreter's exit code, or -1 when it could not be started (no
-// COMSPEC, or not a program).
+// ---- Commands ------------------------------------------------------------------
+
+// Runs `command` through the command interpreter that COMSPEC names
+// ("COMSPEC /C command") and waits for it, as the run-time's system()
+// does: the interpreter's exit code, or -1 (last_error set) when COMSPEC
+// is not set or the interpreter cannot be started.
 int system(std::string_view command);
 
 // ---- Program end ---------------------------------------------------------------

@@ -110,6 +110,9 @@ struct Settings {
   // folder that gives the start directory; unset: this process's own.
   std::optional<std::vector<std::pair<std::string, std::string>>> host_environment;
   std::optional<std::string> host_working_directory;
+  // The host file through which the programs of the system share what
+  // scans of large folders learnt; unset: nothing is shared.
+  std::optional<std::string> folder_store;
 
   // KV_DRIVES ("C=/srv/kelvara;D=/home/ann"), KV_LPT1..KV_LPT3, KV_HEAP. With
   // nothing set, C: is the host's root folder.
@@ -198,6 +201,10 @@ std::optional<std::string> drive_root(char letter);
 // The host path of an existing DOS file or directory, or of the one a
 // create would make.
 std::optional<std::string> host_path(std::string_view dos_path);
+// Whether two DOS paths name one existing file: the same name written
+// another way (another case, "." and ".." on the way, another drive that
+// maps the same folder), or another name of it through a host link.
+bool same_file(std::string_view first, std::string_view second);
 // The DOS form of a host path inside a mapped drive whose every component
 // the DOS view shows; none otherwise.
 std::optional<std::string> dos_path_from_host(std::string_view host_path);
@@ -232,6 +239,14 @@ std::vector<std::string> host_environment();
 // could not be started: 2 or 3 for a missing file or path, 5 for a file
 // that is not executable, 11 for a batch file, or the host's error.
 uint16_t exec_program(std::string_view path, const std::vector<std::string>& arguments);
+
+// Runs the program that a DOS path names as a child and waits for it
+// (function 4B00h as the run-time's spawn with P_WAIT uses it), with the
+// arguments passed as exec_program passes them. The session is saved and
+// the console let go while the child runs, and taken again afterwards.
+// 0 with the child's exit code (function 4Dh) in `exit_code`, or the
+// error exec_program would give.
+uint16_t run_child_program(std::string_view path, const std::vector<std::string>& arguments, int& exit_code);
 
 // Ends the running program with an exit code (function 4Ch): shows the
 // screen one last time, restores the terminal and throws pc::ProgramExit.

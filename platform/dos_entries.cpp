@@ -59,8 +59,9 @@ uint16_t delete_file(std::string_view path) {
   if (folder_read_only(r.folder)) return kAccessDenied;
   struct stat st{};
   if (stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(st)) return kAccessDenied;
+  HostFolderCache::Change change = k.folders.begin_change(r.folder);
   if (::unlink(r.host.c_str()) != 0) return error_from_errno(errno);
-  k.folders.forget(r.folder);
+  k.folders.commit_change(change, r.entry->host_name, {});
   return kOk;
 }
 
@@ -76,11 +77,18 @@ uint16_t rename_file(std::string_view from, std::string_view to) {
   if (b.device != names::Device::None || b.root || b.entry) return kAccessDenied;
   if (a.entry->kind == EntryKind::Directory && a.folder != b.folder) return kAccessDenied;
   if (folder_read_only(a.folder) || folder_read_only(b.folder)) return kAccessDenied;
+  HostFolderCache::Change from_folder = k.folders.begin_change(a.folder);
+  HostFolderCache::Change to_folder = k.folders.begin_change(b.folder);
   if (int error = rename_no_replace(a.host, b.host); error != 0) {
     return error == EEXIST ? uint16_t{kAccessDenied} : error_from_errno(error);
   }
-  k.folders.forget(a.folder);
-  k.folders.forget(b.folder);
+  std::string new_name = b.host.substr(b.host.find_last_of('/') + 1);
+  if (a.folder == b.folder) {
+    k.folders.commit_change(from_folder, a.entry->host_name, new_name);
+  } else {
+    k.folders.commit_change(from_folder, a.entry->host_name, {});
+    k.folders.commit_change(to_folder, {}, new_name);
+  }
   if (a.entry->kind == EntryKind::Directory) k.folders.forget_tree(a.host);
   return kOk;
 }
@@ -149,8 +157,9 @@ uint16_t make_directory(std::string_view path) {
   if (uint16_t error = resolve(k, path, Access::Write, false, r); error != kOk) return as_path_error(error);
   if (r.device != names::Device::None || r.root || r.entry) return kAccessDenied;
   if (folder_read_only(r.folder)) return kAccessDenied;
+  HostFolderCache::Change change = k.folders.begin_change(r.folder);
   if (::mkdir(r.host.c_str(), 0777) != 0) return errno == EEXIST ? uint16_t{kAccessDenied} : error_from_errno(errno);
-  k.folders.forget(r.folder);
+  k.folders.commit_change(change, {}, r.host.substr(r.host.find_last_of('/') + 1));
   return kOk;
 }
 
@@ -162,8 +171,9 @@ uint16_t remove_directory(std::string_view path) {
   if (r.device != names::Device::None || !r.entry || r.entry->kind != EntryKind::Directory) return kPathNotFound;
   if (starts_with_parts(k.current[drive_index(r.path.drive)], r.path.parts)) return kRemoveCurrentDirectory;
   if (folder_read_only(r.folder)) return kAccessDenied;
+  HostFolderCache::Change change = k.folders.begin_change(r.folder);
   if (::rmdir(r.host.c_str()) != 0) return error_from_errno(errno);
-  k.folders.forget(r.folder);
+  k.folders.commit_change(change, r.entry->host_name, {});
   k.folders.forget_tree(r.host);
   return kOk;
 }
@@ -232,6 +242,17 @@ std::optional<std::string> host_path(std::string_view dos_path) {
   if (resolve(kernel_state(), dos_path, Access::Read, false, r) != kOk) return std::nullopt;
   if (r.device != names::Device::None) return std::nullopt;
   return r.host;
+}
+
+bool same_file(std::string_view first, std::string_view second) {
+  Kernel::State& k = kernel_state();
+  struct stat a{}, b{};
+  const auto host_file = [&](std::string_view path, struct stat& st) {
+    Resolved r;
+    return resolve(k, path, Access::Read, false, r) == kOk && r.device == names::Device::None && !r.root &&
+           r.entry && ::stat(r.host.c_str(), &st) == 0;
+  };
+  return host_file(first, a) && host_file(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace dos

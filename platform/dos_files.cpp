@@ -54,6 +54,10 @@ uint16_t open_device(Kernel::State& k, names::Device device, uint8_t access, Han
   f.access = access;
   if (device == names::Device::Nul) {
     f.kind = HandleKind::Nul;
+  } else if (device == names::Device::Con) {
+    f.kind = HandleKind::Console;
+  } else if (device == names::Device::Aux) {
+    f.kind = HandleKind::Aux;
   } else {
     f.kind = HandleKind::Printer;
     f.printer = names::printer_port(device);
@@ -107,12 +111,21 @@ uint16_t create(std::string_view path, uint16_t attributes, bool exclusive, Hand
   if ((attributes & (kAttrVolume | kAttrDirectory)) != 0) return kAccessDenied;
   int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
   bool is_new = !r.entry;
+  HostFolderCache::Change change;
+  if (is_new) change = k.folders.begin_change(r.folder);
   if (uint16_t error = open_host(k, r, flags, kOpenReadWrite, handle); error != kOk) return error;
-  if (is_new) k.folders.forget(r.folder);
+  std::string_view new_name = std::string_view(r.host).substr(r.host.find_last_of('/') + 1);
+  if (is_new) k.folders.commit_change(change, {}, new_name);
   OpenFile& f = k.handles[static_cast<size_t>(handle)];
   // DOS gives the new file the attributes asked for (archive always); the
   // handle stays read-write even for a read-only file.
   int error = 0;
+  if (f.regular && is_new && names::is_program_name(r.path.parts.back())) {
+    // DOS runs any .COM or .EXE file: a new one may be run on the host too,
+    // by whoever may read it.
+    struct stat st{};
+    if (fstat(f.fd, &st) == 0) fchmod(f.fd, st.st_mode | ((st.st_mode & 0444) >> 2));
+  }
   if (f.regular) {
     error = store_attribute_bits(r.host, false, static_cast<uint8_t>(attributes | kAttrArchive));
     if (error == 0 && (attributes & kAttrReadOnly)) {
@@ -123,7 +136,10 @@ uint16_t create(std::string_view path, uint16_t attributes, bool exclusive, Hand
   if (error != 0) {
     ::close(f.fd);
     f = OpenFile{};
-    if (is_new) ::unlink(r.host.c_str());
+    if (is_new) {
+      change = k.folders.begin_change(r.folder);
+      if (::unlink(r.host.c_str()) == 0) k.folders.commit_change(change, new_name, {});
+    }
     return error_from_errno(error);
   }
   return kOk;
@@ -203,6 +219,7 @@ uint16_t read_handle(Kernel::State& k, Handle handle, void* buffer, uint32_t cou
   OpenFile* f = file_of(k, handle);
   if (!f) return kInvalidHandle;
   if (f->access == kOpenWrite) return kAccessDenied;
+  if (f->kind == HandleKind::Aux && count > 0) return device_not_ready(k, Access::Read);
   if (f->kind != HandleKind::File) return kOk;  // devices give nothing to read
   if (uint16_t error = diskette_still_in(k, *f, Access::Read); error != kOk) return error;
   auto* bytes = static_cast<uint8_t*>(buffer);
@@ -242,6 +259,9 @@ uint16_t write_handle(Kernel::State& k, Handle handle, const void* buffer, uint3
       done = count;
       return kOk;
     }
+    case HandleKind::Aux:
+      if (count == 0) return kOk;
+      return device_not_ready(k, Access::Write);
     default:
       done = count;
       return kOk;

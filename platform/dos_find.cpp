@@ -95,6 +95,7 @@ uint16_t allocate_search(Kernel::State& k, std::shared_ptr<const FolderListing> 
   s.listing = std::move(listing);
   s.folder = folder;
   s.in_use = true;
+  s.folder_read = false;
   s.last_use = ++k.search_counter;
   if (++s.generation == 0) s.generation = 1;
   generation = s.generation;
@@ -118,7 +119,6 @@ uint16_t next_match(Kernel::State& k, FindData& dta) {
   Search& search = k.searches[s.slot];
   search.last_use = ++k.search_counter;
   char drive = static_cast<char>('A' + dta.reserved[0] - 1);
-  const auto& entries = search.listing->entries;
   std::string prefix = literal_prefix(s.pattern);
   uint32_t first_entry = s.dots ? 2 : 0;
 
@@ -126,12 +126,32 @@ uint16_t next_match(Kernel::State& k, FindData& dta) {
     if (s.index < first_entry) {
       std::string_view name = s.index == 0 ? "." : "..";
       ++s.index;
-      struct stat st{};
-      if (!names::fcb_matches(s.pattern, names::fcb_name(name)) || stat(search.folder.c_str(), &st) != 0) continue;
-      fill_entry(dta, name, attributes_of(search.folder, st) & ~kAttrHidden & ~kAttrSystem, st);
+      if (!names::fcb_matches(s.pattern, names::fcb_name(name))) continue;
+      if (!search.folder_read) {
+        if (stat(search.folder.c_str(), &search.folder_stat) != 0) continue;
+        search.folder_attribute = attributes_of(search.folder, search.folder_stat);
+        search.folder_read = true;
+      }
+      fill_entry(dta, name, search.folder_attribute & ~kAttrHidden & ~kAttrSystem, search.folder_stat);
       store_state(dta, drive, s);
       return kOk;
     }
+    // The folder is read when the search first needs its entries: "DIR\*.*"
+    // asked only whether a folder exists is answered by its "." entry.
+    if (!search.listing) {
+      bool may = true;
+      if (!prefix.empty() && k.folders.may_hold_names_beginning(search.folder, prefix, may) == 0 && !may) {
+        release_search(k, s.slot);
+        end_state(dta);
+        return kNoMoreFiles;
+      }
+      if (int error = k.folders.listing(search.folder, search.listing); error != 0) {
+        release_search(k, s.slot);
+        end_state(dta);
+        return folder_error(error);
+      }
+    }
+    const auto& entries = search.listing->entries;
     size_t i = s.index - first_entry;
     if (!prefix.empty()) {
       auto start = std::lower_bound(entries.begin(), entries.end(), prefix,
@@ -182,8 +202,12 @@ uint16_t find_first(std::string_view pattern, uint16_t attributes, FindData& dta
     return kOk;
   }
   std::shared_ptr<const FolderListing> listing;
-  if (int error = k.folders.listing(r.folder, listing); error != 0) {
-    return folder_error(error);
+  if (!r.path.pattern) {
+    // One name: what the lookup found, without the folder's listing.
+    if (!r.entry) return kFileNotFound;
+    auto one = std::make_shared<FolderListing>();
+    one->entries.push_back(*r.entry);
+    listing = std::move(one);
   }
   SearchState s;
   s.pattern = names::fcb_template(r.path.parts.back());
@@ -195,6 +219,9 @@ uint16_t find_first(std::string_view pattern, uint16_t attributes, FindData& dta
   return result == kNoMoreFiles ? uint16_t{kFileNotFound} : result;
 }
 
-uint16_t find_next(FindData& dta) { return next_match(kernel_state(), dta); }
+uint16_t find_next(FindData& dta) {
+  uint16_t result = next_match(kernel_state(), dta);
+  return result == kOk ? result : uint16_t{kNoMoreFiles};
+}
 
 }  // namespace dos

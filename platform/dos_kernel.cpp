@@ -83,17 +83,46 @@ std::optional<std::string> real_path_of_maybe_missing(const std::string& host) {
   }
 }
 
+// A host path and, once asked for, its real path: a path is looked for in
+// every drive, and resolving its links costs a call per component.
+class HostPathInQuestion {
+ public:
+  explicit HostPathInQuestion(const std::string& path) : path_(path) {}
+  const std::string& path() const { return path_; }
+  const std::optional<std::string>& real() {
+    if (!resolved_) {
+      real_ = real_path_of_maybe_missing(path_);
+      resolved_ = true;
+    }
+    return real_;
+  }
+
+ private:
+  const std::string& path_;
+  bool resolved_ = false;
+  std::optional<std::string> real_;
+};
+
+// The real path of a drive's folder, resolved once per kernel.
+const std::optional<std::string>& real_root(Kernel::State& k, char letter) {
+  size_t i = drive_index(letter);
+  if (!k.real_roots[i]) k.real_roots[i] = real_path(k.roots[i]);
+  return *k.real_roots[i];
+}
+
 // The DOS components of a host path inside one drive, or false when it is
 // outside the drive or a component on the way is not visible.
-bool dos_components_in_drive(Kernel::State& k, char letter, const std::string& host,
+bool dos_components_in_drive(Kernel::State& k, char letter, HostPathInQuestion& in_question,
                              std::vector<std::string>& out) {
   const std::string& root = k.roots[drive_index(letter)];
   if (root.empty()) return false;
+  const std::string& host = in_question.path();
   std::vector<std::string> host_parts;
   if (!components_below(root, host, host_parts)) {
-    auto real_root = real_path(root);
-    auto real_host = real_path_of_maybe_missing(host);
-    if (!real_root || !real_host || !components_below(*real_root, *real_host, host_parts)) return false;
+    const std::optional<std::string>& real_host = in_question.real();
+    if (!real_host) return false;
+    const std::optional<std::string>& real = real_root(k, letter);
+    if (!real || !components_below(*real, *real_host, host_parts)) return false;
   }
   out.clear();
   std::string folder = root;
@@ -101,17 +130,16 @@ bool dos_components_in_drive(Kernel::State& k, char letter, const std::string& h
   for (size_t i = 0; i < host_parts.size(); ++i) {
     const std::string& name = host_parts[i];
     if (!missing) {
-      std::shared_ptr<const FolderListing> listing;
-      if (k.folders.listing(folder, listing) == 0) {
-        if (const FolderEntry* e = listing->find_host(name)) {
-          if (i + 1 < host_parts.size() && e->kind != EntryKind::Directory) return false;
-          out.push_back(e->dos_name);
-          folder = join_host(folder, name);
-          continue;
-        }
+      std::optional<FolderEntry> e;
+      bool exists = false;
+      if (k.folders.lookup_host(folder, name, e, exists) != 0) return false;
+      if (e) {
+        if (i + 1 < host_parts.size() && e->kind != EntryKind::Directory) return false;
+        out.push_back(e->dos_name);
+        folder = join_host(folder, name);
+        continue;
       }
-      struct stat st{};
-      if (lstat(join_host(folder, name).c_str(), &st) == 0) return false;  // there, but invisible
+      if (exists) return false;  // there, but invisible
       missing = true;
     }
     auto dos_name = names::dos_name_for_host(name, false);
@@ -162,6 +190,7 @@ uint16_t critical_disk_error(Kernel::State& k, char letter, Access access, uint8
 // ---- The kernel and its state --------------------------------------------------
 
 Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
+  if (settings.folder_store) folders.use_store(*settings.folder_store);
   std::string cwd = settings.host_working_directory ? *settings.host_working_directory : host_working_directory();
   for (const auto& [letter, folder] : settings.drives) {
     char l = upper_ascii(letter);
@@ -187,7 +216,8 @@ Kernel::State::State(pc::Machine& m, const Settings& settings) : machine(m) {
   // prompt opened in that folder would.
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     std::vector<std::string> parts;
-    if (dos_components_in_drive(*this, letter, cwd, parts)) current[drive_index(letter)] = parts;
+    HostPathInQuestion in_question(cwd);
+    if (dos_components_in_drive(*this, letter, in_question, parts)) current[drive_index(letter)] = parts;
   }
   build_environment(*this, settings);
 }
@@ -218,7 +248,11 @@ bool Kernel::printer_write(int port, uint8_t byte) {
   return state_->printers[static_cast<size_t>(port)].write(std::string_view(&c, 1));
 }
 
-Kernel::State& kernel_state() { return pc::machine().dos().state(); }
+Kernel::State& kernel_state() {
+  pc::Machine& m = pc::machine();
+  m.note_dos_work();
+  return m.dos().state();
+}
 
 // ---- Drives and the critical-error path --------------------------------------------
 
@@ -235,13 +269,22 @@ uint16_t use_drive(Kernel::State& k, char letter, Access access) {
   return k.roots[drive_index(letter)].empty() ? kInvalidDrive : kOk;
 }
 
-uint16_t device_write_fault(Kernel::State& k) {
-  if (k.tearing_down) return static_cast<uint16_t>(19 + kErrorWriteFault);
+namespace {
+
+uint16_t critical_device_error(Kernel::State& k, Access access, uint8_t error) {
+  if (k.tearing_down) return static_cast<uint16_t>(19 + error);
   bool ignored = false;
-  uint16_t result = k.machine.raise_critical_error(kCriticalNotDisk | kCriticalWrite, 0, kErrorWriteFault, &ignored);
+  uint8_t info = kCriticalNotDisk | (access == Access::Write ? kCriticalWrite : 0);
+  uint16_t result = k.machine.raise_critical_error(info, 0, error, &ignored);
   if (ignored) return kOk;
   return result == kOk ? uint16_t{kFailOnInt24} : result;
 }
+
+}  // namespace
+
+uint16_t device_write_fault(Kernel::State& k) { return critical_device_error(k, Access::Write, kErrorWriteFault); }
+
+uint16_t device_not_ready(Kernel::State& k, Access access) { return critical_device_error(k, access, kErrorNotReady); }
 
 bool drive_exists(char letter) {
   letter = upper_ascii(letter);
@@ -321,11 +364,12 @@ std::optional<std::string> dos_form_of_host(Kernel::State& k, std::string_view h
   char best = 0;
   size_t best_length = 0;
   std::vector<std::string> best_parts;
+  HostPathInQuestion in_question(host);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string& root = k.roots[drive_index(letter)];
     std::vector<std::string> parts;
     if (root.empty() || (best != 0 && root.size() <= best_length)) continue;
-    if (!dos_components_in_drive(k, letter, host, parts)) continue;
+    if (!dos_components_in_drive(k, letter, in_question, parts)) continue;
     best = letter;
     best_length = root.size();
     best_parts = std::move(parts);

@@ -136,6 +136,8 @@ Device device_named(std::string_view dos_name) {
   if (base == "PRN" || base == "LPT1") return Device::Lpt1;
   if (base == "LPT2") return Device::Lpt2;
   if (base == "LPT3") return Device::Lpt3;
+  if (base == "CON") return Device::Con;
+  if (base == "AUX" || base == "COM1" || base == "COM2" || base == "COM3" || base == "COM4") return Device::Aux;
   return Device::None;
 }
 
@@ -159,5 +161,12 @@ std::optional<std::string> dos_name_for_host(std::string_view host_name, bool ex
 }
 
 std::string host_name_for_dos(std::string_view dos_name) { return pc::cp437_to_utf8(dos_name); }
+
+bool is_program_name(std::string_view dos_name) {
+  const size_t dot = dos_name.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = dos_name.substr(dot + 1);
+  return extension == "COM" || extension == "EXE";
+}
 
 }  // namespace dos::names

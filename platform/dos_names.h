@@ -41,7 +41,9 @@ std::string name_from_fcb(const FcbName& fcb);
 
 // The character devices DOS recognises by base name in any directory and
 // with any extension.
-enum class Device : uint8_t { None, Nul, Lpt1, Lpt2, Lpt3 };
+// CON is the console; AUX (COM1 to COM4) a serial port, of which the host
+// has none.
+enum class Device : uint8_t { None, Nul, Lpt1, Lpt2, Lpt3, Con, Aux };
 Device device_named(std::string_view dos_name);
 // 0-2 for LPT1-LPT3 (PRN is LPT1), -1 otherwise.
 int printer_port(Device device);
@@ -53,5 +55,8 @@ int printer_port(Device device);
 std::optional<std::string> dos_name_for_host(std::string_view host_name, bool executable_file);
 // The host name for a new entry: the DOS name (upper case) in UTF-8.
 std::string host_name_for_dos(std::string_view dos_name);
+// True for a DOS name with the extension of a program DOS loads (.COM or
+// .EXE), as the 8.3 form holds it.
+bool is_program_name(std::string_view dos_name);
 
 }  // namespace dos::names

@@ -2,6 +2,8 @@
 // Internal to the DOS kernel: the state of one machine's DOS and the
 // helpers its service files share. The layers above use dos.h only.
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,11 @@ struct Search {
   uint16_t generation = 0;
   uint64_t last_use = 0;
   bool in_use = false;
+  // The folder's own entry, which "." and ".." both report: read once a
+  // search.
+  bool folder_read = false;
+  struct stat folder_stat {};
+  uint8_t folder_attribute = 0;
 };
 
 struct Kernel::State {
@@ -55,8 +62,10 @@ struct Kernel::State {
   ~State();
 
   pc::Machine& machine;
-  // Host folder of each drive letter ("" = not mapped).
+  // Host folder of each drive letter ("" = not mapped), and its real path
+  // once asked for (links resolved; none when it does not exist).
   std::array<std::string, 26> roots;
+  std::array<std::optional<std::optional<std::string>>, 26> real_roots;
   CurrentDirectories current;
   char current_drive = 'C';
   std::array<OpenFile, kHandleLimit> handles;
@@ -82,6 +91,9 @@ uint16_t use_drive(Kernel::State& k, char letter, Access access);
 // Raises the critical error for a failing device write (a printer that
 // takes nothing); 0 when the handler chose Ignore.
 uint16_t device_write_fault(Kernel::State& k);
+// Raises the critical error "not ready" for the serial port (AUX), which
+// the host does not have; 0 when the handler chose Ignore.
+uint16_t device_not_ready(Kernel::State& k, Access access);
 
 // A DOS path resolved against the drive map and the folder cache.
 struct Resolved {

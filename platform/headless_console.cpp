@@ -38,7 +38,9 @@ uint16_t key_word_for_char(uint8_t ch) {
   return ch;  // characters without a key of their own (Alt-keypad entry)
 }
 
-HeadlessConsole::HeadlessConsole() : feed_(std::make_unique<KeyboardFeed>()) {}
+// The key decoder (a table of hundreds of sequences) is made for the first
+// terminal input only: a run without a terminal has none.
+HeadlessConsole::HeadlessConsole() = default;
 
 HeadlessConsole::~HeadlessConsole() = default;
 
@@ -63,12 +65,13 @@ void HeadlessConsole::shift_state(uint8_t flags, uint64_t at_us) {
 }
 
 void HeadlessConsole::terminal_input(const std::string& bytes, uint64_t at_us) {
+  if (!feed_) feed_ = std::make_unique<KeyboardFeed>();
   events_.push_back({at_us, BytesEvent{bytes}});
 }
 
 bool HeadlessConsole::deliver_due(Machine& m) {
   bool delivered = false;
-  if (feed_->held_keys() > 0) {
+  if (feed_ && feed_->held_keys() > 0) {
     // Keys of terminal input that did not fit into the ring come first.
     size_t before = feed_->held_keys();
     feed_->feed(m, {}, true);
@@ -100,13 +103,14 @@ bool HeadlessConsole::deliver_due(Machine& m) {
 }
 
 bool HeadlessConsole::pump(Machine& m, int timeout_ms) {
-  if (deliver_due(m) || timeout_ms <= 0) return true;
-  if (feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
+  if (deliver_due(m)) return true;
+  if (feed_ && feed_->held_keys() > 0) return true;  // the ring is full: keys wait to be read
   if (events_.empty()) {
     if (close_when_empty) return false;
-    m.clock().sleep_ms(timeout_ms);
+    if (timeout_ms > 0) m.clock().sleep_ms(timeout_ms);
     return true;
   }
+  if (timeout_ms <= 0) return true;
   // Nothing due yet: let the clock run to the next event or the timeout.
   uint64_t now = m.clock().now().monotonic_us;
   uint64_t wait_us = events_.front().at_us - now;
@@ -134,11 +138,11 @@ uint32_t cell_linear(Machine& m, int column, int row) {
 }  // namespace
 
 uint8_t screen_char(Machine& m, int column, int row) {
-  return m.memory.bytes()[cell_linear(m, column, row)];
+  return std::as_const(m.memory).bytes()[cell_linear(m, column, row)];
 }
 
 uint8_t screen_attribute(Machine& m, int column, int row) {
-  return m.memory.bytes()[cell_linear(m, column, row) + 1];
+  return std::as_const(m.memory).bytes()[cell_linear(m, column, row) + 1];
 }
 
 }  // namespace pc

@@ -19,7 +19,24 @@ constexpr int kStdout = 1;
 
 }  // namespace
 
-std::string install_host_console(Machine& m) {
+std::optional<TerminalCaps> host_terminal_caps(int fd, std::string& problem) {
+  std::optional<TerminalCaps> caps = TerminalCaps::from_terminfo(nullptr, fd, problem);
+  if (!caps) {
+    // A terminal type this host's terminfo lacks is nearly always a
+    // relative of xterm; without any type there is nothing to go on.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") {
+      problem += " Set TERM to the terminal's type (for example xterm-256color).";
+      return std::nullopt;
+    }
+    caps = TerminalCaps::xterm_like(16);
+    caps->name = term;
+  }
+  caps->direct_colour = announces_direct_colour(std::getenv("COLORTERM"));
+  return caps;
+}
+
+ConsoleStart install_host_console(Machine& m) {
   if (!is_terminal(kStdin) || !is_terminal(kStdout)) {
     auto headless = std::make_unique<HeadlessConsole>();
     headless->close_when_empty = true;
@@ -27,21 +44,13 @@ std::string install_host_console(Machine& m) {
     return {};
   }
   std::string error;
-  std::optional<TerminalCaps> caps = TerminalCaps::from_terminfo(nullptr, kStdout, error);
-  if (!caps) {
-    // A terminal type this host's terminfo lacks is nearly always a
-    // relative of xterm; without any type there is nothing to go on.
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb")
-      return error + " Set TERM to the terminal's type (for example xterm-256color).";
-    caps = TerminalCaps::xterm_like(16);
-    caps->name = term;
-  }
-  caps->direct_colour = announces_direct_colour(std::getenv("COLORTERM"));
+  std::optional<TerminalCaps> caps = host_terminal_caps(kStdout, error);
+  if (!caps) return {error};
   auto console =
       std::make_unique<TerminalConsole>(kStdin, kStdout, *caps, TerminalSettings::from_environment());
-  std::string problem = console->attach(m);
-  if (!problem.empty()) return problem;
+  std::string problem = console->attach_when_used(m);
+  if (!problem.empty()) return {problem};
+  if (console->left()) return {{}, true};
   m.set_console(std::move(console));
   return {};
 }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/interpreter_signals.h"
+
 namespace pc {
 
 bool is_host_executable(const std::string& path) {
@@ -50,8 +52,17 @@ int HostProcesses::start(const ChildProgram& program, int& error) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   if (program.ignore_interrupt) sigaction(SIGINT, &ignore, &previous);
+  // No end signal between the start and its note: the program would be
+  // left running.
+  sigset_t ends, before;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGTERM);
+  sigaddset(&ends, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ends, &before);
   pid_t pid = 0;
   int result = posix_spawn(&pid, program.host_path.c_str(), &actions, &attributes, argv.data(), envp.data());
+  if (result == 0) note_child_started(static_cast<int>(pid));
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (program.ignore_interrupt) sigaction(SIGINT, &previous, nullptr);
 
   posix_spawnattr_destroy(&attributes);
@@ -66,8 +77,12 @@ int HostProcesses::start(const ChildProgram& program, int& error) {
 int HostProcesses::wait(int id) {
   int status = 0;
   while (waitpid(static_cast<pid_t>(id), &status, 0) < 0) {
-    if (errno != EINTR) return 255;
+    if (errno != EINTR) {
+      note_child_ended(id);
+      return 255;
+    }
   }
+  note_child_ended(id);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 255;

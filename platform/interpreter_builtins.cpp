@@ -10,6 +10,12 @@
 
 namespace pc {
 
+namespace {
+
+constexpr const char* kInvalidDriveMessage = "Invalid drive specification";
+
+}  // namespace
+
 void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput& out) {
   last_code_ = 0;
   switch (command.built_in) {
@@ -23,6 +29,7 @@ void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput&
     case BuiltIn::Cd: cd_command(command.tail, out); return;
     case BuiltIn::DriveChange: drive_command(command.word); return;
     case BuiltIn::Exit:
+      if (primary_ && !batches_.empty()) return;
       exited_ = true;
       batches_.clear();
       return;
@@ -85,15 +92,15 @@ void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
     }
     std::string directory;
     if (letter < 'A' || letter > 'Z' || dos::current_directory(drive, directory) != dos::kOk) {
-      message("Invalid drive");
+      message(kInvalidDriveMessage);
       last_code_ = 1;
       return;
     }
     out.write(std::string(1, letter) + ":\\" + directory + "\n");
     return;
   }
-  if (dos::change_directory(argument) != dos::kOk) {
-    message("Invalid directory");
+  if (uint16_t error = dos::change_directory(argument); error != dos::kOk) {
+    message(error == dos::kInvalidDrive ? kInvalidDriveMessage : "Invalid directory");
     last_code_ = 1;
   }
 }
@@ -101,15 +108,17 @@ void CommandInterpreter::cd_command(std::string_view tail, CommandOutput& out) {
 void CommandInterpreter::drive_command(std::string_view word) {
   char letter = upper_ascii(word.substr(0, 1))[0];
   uint8_t drive = static_cast<uint8_t>(letter - 'A');
-  // A diskette drive without a diskette is refused as DOS refuses it after
-  // the critical error.
   std::string directory;
+  if (!dos::drive_exists(letter) || dos::current_directory(static_cast<uint8_t>(drive + 1), directory) != dos::kOk) {
+    message(kInvalidDriveMessage);
+    last_code_ = 1;
+    return;
+  }
+  // A diskette drive without a diskette is refused as DOS refuses it after
+  // the critical error, answered with Fail.
   dos::FreeSpace space;
-  bool usable = dos::drive_exists(letter) && dos::current_directory(static_cast<uint8_t>(drive + 1), directory) ==
-                                                 dos::kOk;
-  if (usable && dos::is_diskette_drive(letter)) usable = dos::free_space(static_cast<uint8_t>(drive + 1), space) == dos::kOk;
-  if (!usable) {
-    message("Invalid drive");
+  if (dos::is_diskette_drive(letter) && dos::free_space(static_cast<uint8_t>(drive + 1), space) != dos::kOk) {
+    message(std::string("Not ready reading drive ") + letter);
     last_code_ = 1;
     return;
   }

@@ -6,6 +6,8 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/host_console.h"
+#include "platform/terminal_console.h"
 
 namespace pc {
 
@@ -116,7 +118,17 @@ void TerminalLineConsole::clear_screen() {
 }
 
 void TerminalLineConsole::prepare_for_program() {
-  if (terminal_) tcsetattr(in_fd_, TCSANOW, &normal_);
+  if (!terminal_) return;
+  tcsetattr(in_fd_, TCSANOW, &normal_);
+  if (tcgetattr(in_fd_, &before_program_) != 0) before_program_ = normal_;
+}
+
+void TerminalLineConsole::program_ended(bool by_signal) {
+  if (!terminal_ || !by_signal) return;
+  std::string problem;
+  if (std::optional<TerminalCaps> caps = host_terminal_caps(out_fd_, problem))
+    write_all(out_fd_, terminal_reset_bytes(*caps, true));
+  tcsetattr(in_fd_, TCSANOW, &before_program_);
 }
 
 }  // namespace pc

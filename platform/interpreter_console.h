@@ -29,6 +29,11 @@ class InterpreterConsole {
   // A host program is about to run in the terminal: leave it in its normal
   // mode (a program that ended badly may have left it raw).
   virtual void prepare_for_program() {}
+  // The programs started since `prepare_for_program` have ended. When one
+  // was ended by a signal (`by_signal`) it may have left the terminal raw,
+  // its mouse reporting on and its cursor hidden: the terminal gets back
+  // the settings it had before they started.
+  virtual void program_ended(bool by_signal) { (void)by_signal; }
 };
 
 // The console on the process's standard input and output (a terminal, or
@@ -41,11 +46,15 @@ class TerminalLineConsole : public InterpreterConsole {
   bool wait_key() override;
   void clear_screen() override;
   void prepare_for_program() override;
+  void program_ended(bool by_signal) override;
+  // The normal settings of the terminal on the input; null without one.
+  const struct termios* normal_settings() const { return terminal_ ? &normal_ : nullptr; }
 
  private:
   int in_fd_, out_fd_;
   bool terminal_ = false;
   struct termios normal_ {};
+  struct termios before_program_ {};
 };
 
 // Code page 437 text for the host (the terminal, the arguments of a Linux

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/ascii_text.h"
 #include "platform/command_interpreter.h"
 #include "platform/command_tail.h"
 #include "platform/dos.h"
@@ -58,6 +59,9 @@ class BufferOutput : public CommandOutput {
   std::string text_;
 };
 
+// The exit code of a program ended by a signal: 128 plus the signal.
+constexpr int kSignalledCode = 128;
+
 int open_null() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
 
 // A file in memory that holds `text`, read from its start.
@@ -94,6 +98,14 @@ bool is_system_folder(const std::string& folder) {
   std::string canonical;
   if (!comspec || dos::canonical_path(*comspec, canonical) != dos::kOk) return false;
   return dos_folder_of(canonical) == folder;
+}
+
+// What DOS says of the serial port, which is never ready, before it fails
+// the command.
+std::string not_ready_message(const std::string& name, bool writing) {
+  std::string device = upper_ascii(name.substr(name.find_last_of("\\:") + 1));
+  device = device.substr(0, device.find('.'));
+  return std::string("Not ready error ") + (writing ? "writing" : "reading") + " device " + device;
 }
 
 const char* start_failure(int error) {
@@ -150,6 +162,18 @@ void CommandInterpreter::take_session_after_child() {
   if (std::optional<Session> left = session_->file.read_if_changed()) {
     session_->data = *left;
     apply_session(machine_, *left, SessionParts::Machine);
+    if (left->leave_batch_loop) {
+      // The user left a program that could not start (Esc at its wait for
+      // a larger terminal): the batch loop ends with it. An interpreter
+      // started inside the loop ends too, and leaves the word for the one
+      // that runs the loop.
+      batches_.clear();
+      if (primary_) {
+        session_->data.leave_batch_loop = false;
+      } else {
+        exited_ = true;
+      }
+    }
   } else {
     // Not a program of the system: it may have written to the terminal.
     session_->data.screen.valid = false;
@@ -192,6 +216,11 @@ void CommandInterpreter::run_pipeline(std::vector<CommandStage>& stages, std::ve
         break;
       }
       dos_handles.push_back(handle);
+      if (kind_of(handle) == dos::HandleKind::Aux) {
+        message(not_ready_message(redirection.input, false));
+        last_code_ = 1;
+        break;
+      }
       switch (kind_of(handle)) {
         case dos::HandleKind::File: inherited_input = host_fd_of(handle); break;
         case dos::HandleKind::Console: break;
@@ -207,11 +236,22 @@ void CommandInterpreter::run_pipeline(std::vector<CommandStage>& stages, std::ve
         break;
       }
       dos_handles.push_back(output_handle);
+      if (kind_of(output_handle) == dos::HandleKind::Aux) {
+        close_fd(input);
+        message(not_ready_message(redirection.output, true));
+        last_code_ = 1;
+        break;
+      }
     }
 
     if (words[i].built_in != BuiltIn::None) {
       close_fd(input);
-      if (output_handle >= 0) {
+      // CON is the interpreter's own terminal.
+      if (output_handle >= 0 && kind_of(output_handle) == dos::HandleKind::Console) {
+        ConsoleOutput out(*this);
+        run_built_in(words[i], out);
+        if (!last) next_input = open_null();
+      } else if (output_handle >= 0) {
         DosFileOutput out(output_handle);
         run_built_in(words[i], out);
         if (!last) next_input = open_null();
@@ -267,7 +307,14 @@ void CommandInterpreter::run_pipeline(std::vector<CommandStage>& stages, std::ve
     ids.push_back(id);
   }
   close_fd(next_input);
-  for (int id : ids) last_code_ = processes_.wait(id);
+  bool signalled = false;
+  for (int id : ids) {
+    last_code_ = processes_.wait(id);
+    signalled = signalled || last_code_ > kSignalledCode;
+  }
+  // A program ended by a signal (kill -9) had no chance to give the
+  // terminal back: it gets the settings it had before the program started.
+  if (programs) console_.program_ended(signalled);
   if (programs) take_session_after_child();
   for (Spool& spool : spools) {
     std::string bytes;

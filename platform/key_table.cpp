@@ -137,20 +137,17 @@ uint16_t alt_key_word(uint8_t ch) {
 }
 
 void KeyTable::add(std::string_view sequence, uint16_t key_word) {
-  for (auto& entry : sequences_) {
-    if (entry.first == sequence) {
-      entry.second = key_word;
-      return;
-    }
+  auto [at, added] = index_.try_emplace(std::string(sequence), sequences_.size());
+  if (!added) {
+    sequences_[at->second].second = key_word;
+    return;
   }
   sequences_.emplace_back(std::string(sequence), key_word);
 }
 
 uint16_t KeyTable::find(std::string_view sequence) const {
-  for (const auto& entry : sequences_) {
-    if (entry.first == sequence) return entry.second;
-  }
-  return 0;
+  auto at = index_.find(std::string(sequence));
+  return at == index_.end() ? 0 : sequences_[at->second].second;
 }
 
 KeyTable KeyTable::builtin() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ class KeyTable {
 
  private:
   std::vector<std::pair<std::string, uint16_t>> sequences_;
+  // Where each sequence is in `sequences_`: the table is built at every
+  // program start, with hundreds of forms.
+  std::unordered_map<std::string, size_t> index_;
 };
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/bios_data.h"
 #include "platform/dos.h"
@@ -62,6 +63,7 @@ Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock, const dos::Sett
   dos_ = std::make_unique<dos::Kernel>(*this, settings);
   memory.set_tick_read_hook([this](uint32_t) {
     update_ticks();
+    watches_ticks_ = true;
     console_->clock_read(*this);
   });
 }
@@ -257,7 +259,7 @@ void Machine::set_multiplex_handler(uint8_t ah, MultiplexHandler handler) {
 bool Machine::multiplex(Registers& r) {
   if (r.ax == 0x1680) {
     // Release the time slice: an idle program waits here for input.
-    wait_for_input(20);
+    idle_wait();
     r.set_al(0);
     return true;
   }
@@ -273,6 +275,31 @@ bool Machine::wait_for_input(int timeout_ms) {
   bool alive = console_->pump(*this, timeout_ms);
   update_ticks();
   return alive;
+}
+
+int Machine::idle_timeout_ms(bool* timing) {
+  ClockReading now = clock_->now();
+  if (timing) *timing = watches_ticks_ || speaker.sounding;
+  const bool by_ticks = watches_ticks_ || mouse.buttons() != 0 || speaker.sounding;
+  watches_ticks_ = false;
+  // A millisecond past the moment, so the clock reads the new value.
+  constexpr int kPast = 1;
+  const uint32_t hundredths = ((now.hour * 60u + now.minute) * 60u + now.second) * 100u + now.hundredths;
+  if (!by_ticks) return (100 - now.hundredths) * 10 + kPast;
+  const uint64_t tick = uint64_t{hundredths} * bda::kTicksPerDay / 8640000u;
+  const uint64_t next_tick_hundredths = ((tick + 1) * 8640000u + bda::kTicksPerDay - 1) / bda::kTicksPerDay;
+  return static_cast<int>(next_tick_hundredths - hundredths) * 10 + kPast;
+}
+
+void Machine::idle_wait() {
+  bool timing = false;
+  const int timeout = idle_timeout_ms(&timing);
+  if (wait_for_input(timeout) || peek_key()) return;
+  // Input has ended for good. A program that times something (a tone, a
+  // pause) waits for the clock, not for a key: it sleeps on.
+  if (!timing) throw InputClosed{};
+  clock_->sleep_ms(timeout);
+  update_ticks();
 }
 
 // ---- Keyboard ring ------------------------------------------------------------
@@ -323,15 +350,22 @@ bool Machine::bios_keyboard(Registers& r) {
   switch (r.ah()) {
     case 0x00:
     case 0x10: {
-      while (!peek_key()) {
-        if (!wait_for_input(50)) throw InputClosed{};
-      }
+      closed_key_checks_ = 0;
+      while (!peek_key()) idle_wait();
       r.ax = *pop_key();
       return true;
     }
     case 0x01:
     case 0x11: {
-      if (!peek_key()) console_->pump(*this, 0);
+      if (!peek_key()) {
+        // With input ended for good, a program that asks again and again,
+        // doing nothing else, waits for a key that cannot come.
+        constexpr int kChecksBeforeEnd = 1000;
+        bool alive = console_->pump(*this, 0);
+        if (alive || peek_key() || dos_work_ != dos_work_at_key_check_) closed_key_checks_ = 0;
+        dos_work_at_key_check_ = dos_work_;
+        if (!alive && !peek_key() && ++closed_key_checks_ >= kChecksBeforeEnd) throw InputClosed{};
+      }
       auto key = peek_key();
       r.zero = !key;
       // AX is 0 with no key waiting, so callers that cannot see the zero
@@ -378,7 +412,7 @@ bool Machine::bios_time(Registers& r) {
       // Count and flag from one refresh, so a caller that advances its date
       // on the flag gets the count after midnight with it.
       update_ticks();
-      auto raw = memory.bytes();
+      auto raw = std::as_const(memory).bytes();
       r.cx = static_cast<uint16_t>(raw[bda::kTicks + 2] | (raw[bda::kTicks + 3] << 8));
       r.dx = static_cast<uint16_t>(raw[bda::kTicks] | (raw[bda::kTicks + 1] << 8));
       r.set_al(raw[bda::kMidnight]);
@@ -441,7 +475,9 @@ bool Machine::bios_printer(Registers& r) {
     case 0x01:
     case 0x02:
       // Ready: not busy and selected. Without a printer behind the port:
-      // time-out, I/O error and out of paper.
+      // time-out, I/O error and out of paper. A program that polls the
+      // status waits for the printer by the clock, not for a key.
+      watches_ticks_ = true;
       r.set_ah(dos_->printer_configured(port) ? 0x90 : 0x29);
       return true;
     default:

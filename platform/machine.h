@@ -166,6 +166,29 @@ class Machine {
   // Shows the screen and takes input, waiting at most `timeout_ms`. Returns
   // false when input has ended for good.
   bool wait_for_input(int timeout_ms);
+  // How long an idle program may sleep: until the clock's next second
+  // (which is when its clock line, blanking and log-off deadlines fall), or
+  // the next BIOS tick while it watches the tick count, a mouse button is
+  // held or a tone sounds. Milliseconds, at least 1. `timing` (when
+  // given) tells whether the program times something by the clock.
+  int idle_timeout_ms(bool* timing = nullptr);
+  // The program waits with nothing else to do (the idle call, a blocking
+  // key read): sleeps until input comes or idle_timeout_ms has passed.
+  // Ends the program with InputClosed when input has ended for good, no
+  // key is waiting and the program is not timing something.
+  void idle_wait();
+
+  // A DOS service of the kernel ran (files, folders, the environment): a
+  // program that does such work between key checks is not idle.
+  void note_dos_work() { ++dos_work_; }
+
+  // Changes whenever something the screen shows may have changed: writes
+  // to video memory, to the BIOS data area's video fields and to the video
+  // ports, and the graphics kit's picture. A console compares the screen
+  // only when it moved.
+  uint64_t display_generation() const {
+    return memory.display_writes() + display_port_writes_ + graphics.generation;
+  }
 
   // The DOS kernel of this machine (drives, files, environment).
   dos::Kernel& dos() { return *dos_; }
@@ -230,6 +253,15 @@ class Machine {
   // The day of the last tick refresh, for the midnight flag.
   static constexpr int64_t kNoTickDay = INT64_MIN;
   int64_t tick_day_ = kNoTickDay;
+  // The program read the tick count since its last idle call: it may be
+  // timing something by it.
+  bool watches_ticks_ = false;
+  // Key checks in a row that found no key with input ended for good, and
+  // no DOS work in between.
+  int closed_key_checks_ = 0;
+  uint64_t dos_work_ = 0;
+  uint64_t dos_work_at_key_check_ = 0;
+  uint64_t display_port_writes_ = 0;
 };
 
 // The machine of this process. A default one is made on first use; tests

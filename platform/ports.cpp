@@ -77,6 +77,7 @@ uint8_t Machine::in8(uint16_t port) {
 
 void Machine::out8(uint16_t port, uint8_t value) {
   VideoPorts& v = video_ports;
+  if (port >= 0x3B0 && port <= 0x3DF) ++display_port_writes_;
   switch (port) {
     case 0x3B4: v.crtc_index_mono = value; return;
     case 0x3B5:

@@ -6,12 +6,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "platform/crt_state.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
+#include "platform/folder_store.h"
 #include "platform/host_process.h"
 #include "platform/machine.h"
 
@@ -104,7 +106,10 @@ void attach_session(bool interpreter) {
     }
   }
   std::optional<SessionFile> file = SessionFile::create_temporary();
-  if (!file) return;  // no session: the program runs on its own
+  if (!file) {
+    s.create_error = errno;
+    return;  // no session: the program runs on its own
+  }
   s.file = std::move(*file);
   s.data = Session{};
   s.data.creator_pid = static_cast<uint32_t>(getpid());
@@ -114,16 +119,20 @@ void attach_session(bool interpreter) {
 }
 
 // The interpreter named by COMSPEC in place of this program, with the
-// keys typed ahead to read. Returns only when it could not be started.
-void hand_over_to_interpreter(Machine& m) {
+// keys typed ahead to read. Returns only when it could not be started:
+// with what stopped it, when the session could not be handed on.
+std::string hand_over_to_interpreter(Machine& m) {
   std::optional<std::string> comspec = dos::get_env("COMSPEC");
-  if (!comspec) return;
+  if (!comspec) return {};
   std::string canonical;
-  if (dos::canonical_path(*comspec, canonical) != dos::kOk) return;
+  if (dos::canonical_path(*comspec, canonical) != dos::kOk) return {};
   std::optional<std::string> host = dos::host_path(canonical);
-  if (!host || !is_host_executable(*host)) return;
+  if (!host || !is_host_executable(*host)) return {};
   ProgramSession& s = session_state();
-  if (!s.file.write(s.data)) return;
+  if (!s.file.write(s.data)) {
+    return "The session file " + s.file.path() + " cannot be written (" + std::strerror(errno) +
+           "): the command interpreter is not started.";
+  }
   std::vector<std::string> environment = dos::host_environment();
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
@@ -133,19 +142,31 @@ void hand_over_to_interpreter(Machine& m) {
   m.console().suspend(m);
   execve(host->c_str(), argv, envp.data());
   m.console().resume(m);
+  return {};
 }
 
-void end_program_session(Machine& m) {
+// False when the hand-over the program asked for could not be made (the
+// reason is shown on the error output).
+bool end_program_session(Machine& m) {
   ProgramSession& s = session_state();
-  if (!s.active) return;
+  if (!s.active) {
+    // Keys typed ahead for an interpreter that cannot be handed them.
+    if (s.interpreter || m.keys_waiting() == 0 || interpreter_waits()) return true;
+    std::fprintf(stderr, "No session file can be made in %s (%s): the command interpreter is not started.\n",
+                 SessionFile::temporary_folder().c_str(), std::strerror(s.create_error));
+    return false;
+  }
   capture_session(m, s.data, s.interpreter ? SessionParts::Machine : SessionParts::All, m.console().shows_screen());
-  if (!s.interpreter && !s.data.keys.empty() && !interpreter_waits()) hand_over_to_interpreter(m);
+  std::string problem;
+  if (!s.interpreter && !s.data.keys.empty() && !interpreter_waits()) problem = hand_over_to_interpreter(m);
+  if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
   if (s.owner) {
     s.file.remove();
   } else {
     s.file.write(s.data);
   }
   s.active = false;
+  return problem.empty();
 }
 
 void finish_console(Machine& m) {
@@ -184,6 +205,7 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
   std::string argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
 
   dos::Settings settings = dos::Settings::from_environment();
+  settings.folder_store = dos::FolderStore::default_path();
   Machine& m = install_machine(std::make_unique<Machine>(MachineProfile::host_default(), make_real_clock(), settings));
   std::string dos_path = program_dos_path(argv0);
   if (dos_path.empty()) {
@@ -217,9 +239,14 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
   program_argv.push_back(nullptr);
 
   if (options.install_console) {
-    std::string problem = options.install_console(m);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
+    ConsoleStart start = options.install_console(m);
+    if (start.left) {
+      s.data.leave_batch_loop = true;
+      end_program_session(m);
+      return 0;
+    }
+    if (!start.problem.empty()) {
+      std::fprintf(stderr, "%s\n", start.problem.c_str());
       end_program_session(m);
       return 1;
     }
@@ -239,7 +266,7 @@ int run_program(int argc, char** argv, const std::function<int(int, char**)>& ma
   } catch (const InputClosed&) {
     finish_console(m);
   }
-  end_program_session(m);
+  if (!end_program_session(m) && code == 0) code = 1;
   return code;
 }
 

@@ -24,11 +24,21 @@ namespace pc {
 
 class Machine;
 
+// How the host console came up.
+struct ConsoleStart {
+  // The message with which the program ends at once; empty when the console
+  // is usable.
+  std::string problem;
+  // The user left before the console could be used (Esc at the wait for a
+  // larger terminal): the program ends without a word, and the batch loop
+  // with it.
+  bool left = false;
+};
+
 struct ProgramOptions {
-  // Installs the host console in the new machine; returns an empty text,
-  // or the message with which the program ends at once. None: the
-  // do-nothing console.
-  std::function<std::string(Machine&)> install_console;
+  // Installs the host console in the new machine. None: the do-nothing
+  // console.
+  std::function<ConsoleStart(Machine&)> install_console;
   // The command interpreter: it keeps the session's break state and screen
   // as programs leave them, and never hands over to itself.
   bool interpreter = false;
@@ -49,6 +59,8 @@ struct ProgramSession {
   bool owner = false;
   bool interpreter = false;
   bool active = false;
+  // Why no session could be made (errno), when none is active.
+  int create_error = 0;
 };
 ProgramSession& program_session();
 

@@ -38,6 +38,27 @@ std::string ScreenRenderer::too_small_message(int terminal_columns, int terminal
          " by " + std::to_string(terminal_rows) + ".";
 }
 
+std::string ScreenRenderer::message_screen(const TerminalCaps& caps, std::string text, int terminal_columns,
+                                           int terminal_rows) {
+  std::string out = caps.clear;  // clear screen
+  // The message, word-wrapped to the terminal's width.
+  int width = std::max(terminal_columns, 1);
+  int row = 0;
+  while (!text.empty() && row < terminal_rows) {
+    size_t take = text.size();
+    if (static_cast<int>(take) > width) {
+      size_t blank = text.rfind(' ', static_cast<size_t>(width));
+      take = blank != std::string::npos && blank > 0 ? blank : static_cast<size_t>(width);
+    }
+    if (row > 0) out += expand(caps.cup, row, 0);  // cursor address
+    out += text.substr(0, take);
+    text.erase(0, take);
+    while (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    ++row;
+  }
+  return out;
+}
+
 uint32_t ScreenRenderer::visual_key(uint16_t cell) const {
   auto ch = static_cast<uint8_t>(cell & 0xFF);
   auto attribute = static_cast<uint8_t>(cell >> 8);
@@ -247,23 +268,8 @@ size_t ScreenRenderer::present(const ScreenImage& target) {
   if (too_small(target)) {
     if (!message_shown_) {
       reset_pen();
-      out_ += caps_.clear;  // clear screen
-      // The message, word-wrapped to the terminal's width.
-      std::string text = too_small_message(term_columns_, term_rows_, target.columns, target.rows);
-      int width = std::max(term_columns_, 1);
-      int row = 0;
-      while (!text.empty() && row < term_rows_) {
-        size_t take = text.size();
-        if (static_cast<int>(take) > width) {
-          size_t blank = text.rfind(' ', static_cast<size_t>(width));
-          take = blank != std::string::npos && blank > 0 ? blank : static_cast<size_t>(width);
-        }
-        if (row > 0) out_ += expand(caps_.cup, row, 0);  // cursor address
-        out_ += text.substr(0, take);
-        text.erase(0, take);
-        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        ++row;
-      }
+      out_ += message_screen(caps_, too_small_message(term_columns_, term_rows_, target.columns, target.rows),
+                             term_columns_, term_rows_);
       message_shown_ = true;
       cursor_row_ = cursor_column_ = -1;
       std::fill(shown_.begin(), shown_.end(), kUnknown);

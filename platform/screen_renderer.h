@@ -66,6 +66,10 @@ class ScreenRenderer {
   // The text shown on (or reported for) a terminal smaller than the screen.
   static std::string too_small_message(int terminal_columns, int terminal_rows, int columns,
                                        int rows);
+  // The bytes that clear the terminal and show `text` from its top left,
+  // word-wrapped to its width.
+  static std::string message_screen(const TerminalCaps& caps, std::string text, int terminal_columns,
+                                    int terminal_rows);
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;

@@ -35,6 +35,7 @@ static_assert(kModeAt == 54 && kCellCountAt == 62 && kHeaderSize == 64);
 constexpr uint8_t kFlagBreakDisabled = 0x01;
 constexpr uint8_t kFlagInsertLock = 0x02;
 constexpr uint8_t kFlagScreenValid = 0x04;
+constexpr uint8_t kFlagLeaveBatchLoop = 0x08;
 
 constexpr uint8_t kShiftInsert = 0x80;
 
@@ -76,7 +77,8 @@ std::vector<uint8_t> encode_session(const Session& s) {
   bool screen_valid = screen.valid && cell_count > 0 && screen.cells.size() == cell_count;
   out[kFlagsAt] = static_cast<uint8_t>((s.break_disabled ? kFlagBreakDisabled : 0) |
                                        (s.insert_lock ? kFlagInsertLock : 0) |
-                                       (screen_valid ? kFlagScreenValid : 0));
+                                       (screen_valid ? kFlagScreenValid : 0) |
+                                       (s.leave_batch_loop ? kFlagLeaveBatchLoop : 0));
   size_t keys = std::min(s.keys.size(), kSessionMaxKeys);
   out[kKeyCountAt] = static_cast<uint8_t>(keys);
   for (size_t i = 0; i < keys; ++i) put16(out, kKeysAt + 2 * i, s.keys[i]);
@@ -119,6 +121,7 @@ std::optional<Session> decode_session(std::span<const uint8_t> in) {
   uint8_t flags = in[kFlagsAt];
   s.break_disabled = (flags & kFlagBreakDisabled) != 0;
   s.insert_lock = (flags & kFlagInsertLock) != 0;
+  s.leave_batch_loop = (flags & kFlagLeaveBatchLoop) != 0;
   size_t keys = in[kKeyCountAt];
   if (keys > kSessionMaxKeys) return std::nullopt;
   for (size_t i = 0; i < keys; ++i) s.keys.push_back(get16(in, kKeysAt + 2 * i));

@@ -50,6 +50,9 @@ struct Session {
   // the next commands with the interrupt key ignored.
   bool break_disabled = false;
   bool insert_lock = false;
+  // A program left the machine at once (Esc while it waited for a larger
+  // terminal): the batch loop ends, not only the program.
+  bool leave_batch_loop = false;
   SessionScreen screen;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
-// The session file on the host: read whole, written whole through a
-// temporary file and a rename, so a reader never sees half a session. Each
-// write carries the writer's process id and a count of its writes, so the
+// The session file on the host: read whole and written whole in place, one
+// write under a lock that readers share, so a reader never sees half a
+// session (and no temporary file and rename per change: on many file
+// systems a rename over a file forces its data to the disk). Each write
+// carries the writer's process id and a count of its writes, so the
 // command interpreter can tell whether the program it waited for left a new
 // version.
 
@@ -34,6 +36,8 @@ class SessionFile {
   // Makes a new session file with a unique name in $TMPDIR (else /tmp),
   // readable by its owner only; none when that fails.
   static std::optional<SessionFile> create_temporary();
+  // Where create_temporary makes it.
+  static std::string temporary_folder();
 
  private:
   std::optional<Session> read_file() const;

@@ -8,6 +8,11 @@
 //                         started from a Linux shell hands over with it), then
 //                         what that leaves typed ahead, and ends when nothing
 //                         is typed ahead any more
+//
+// The interpreter that made the session and was not given a command is the
+// machine's primary one: it runs the batch loop, and EXIT in a batch file
+// does not end it. One started inside the loop (an application, /C) obeys
+// EXIT.
 
 #include <string>
 #include <string_view>
@@ -18,6 +23,7 @@
 #include "platform/dos.h"
 #include "platform/host_process.h"
 #include "platform/interpreter_console.h"
+#include "platform/interpreter_signals.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/program_lookup.h"
@@ -56,18 +62,24 @@ int interpreter_main(int argc, char** argv) {
   pc::install_interpreter_interrupt();
   pc::TerminalLineConsole console;
   pc::HostProcesses processes;
-  pc::CommandInterpreter interpreter(pc::machine(), console, processes, &pc::program_session());
+  pc::ProgramSession& session = pc::program_session();
+  pc::install_interpreter_end_signals(session.active && session.owner ? session.file.path() : std::string(),
+                                      0, console.normal_settings());
+  pc::CommandInterpreter interpreter(pc::machine(), console, processes, &session);
   keep_program_folder_on_path(argc > 0 ? argv[0] : "");
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  bool typed_ahead = !arguments.empty() && same_option(arguments[0], "/T");
+  interpreter.set_primary(session.active && session.owner && !pc::interpreter_waits() &&
+                          (arguments.empty() || typed_ahead));
   int code = 0;
   if (arguments.empty()) {
     code = interpreter.run_prompt();
-  } else if (same_option(arguments[0], "/T")) {
+  } else if (typed_ahead) {
     code = interpreter.run_typed_ahead();
   } else {
     if (same_option(arguments[0], "/C")) arguments.erase(arguments.begin());
-    code = interpreter.run_line(pc::quote_arguments(arguments));
+    code = interpreter.run_line(pc::command_line_of(arguments));
   }
   interpreter.leave_session();
   return code;

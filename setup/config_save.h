@@ -4,12 +4,10 @@
 
 #include <string_view>
 
+#include "common/data_file.h"
 #include "toolkit/lowlevel/config_record.h"
 
 namespace kv {
-
-constexpr std::string_view DISK_FULL_MESSAGE = "Insufficient Disk Space.";
-constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!";
 
 // Writes `record` as the signed-on user's record of MENU.CNF (the
 // configuration name of the program paths). A failure is shown in a

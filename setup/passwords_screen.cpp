@@ -22,9 +22,6 @@ namespace kv {
 
 namespace {
 
-constexpr int PASSWORD_LENGTH = 16;
-// Any character, shown as shades.
-constexpr int PASSWORD_FIELD_OPTIONS = 0x0040 | FIELD_MASKED;
 constexpr int PASSWORD_COUNT = 3;
 
 using PasswordField = std::array<char, 17>;
@@ -52,13 +49,15 @@ FormItemSetup password_field(uint16_t code) {
   return s;
 }
 
+}  // namespace
+
 // A mistyped secret cannot be seen in a masked field, and a wrong
 // maintenance password would lock the user out: a new password counts
 // only when it is typed the same way twice (as the shell compares it, so
 // a second entry with Caps Lock on matches too).
-bool confirmed(const PasswordRow& row, std::string_view password) {
+bool confirm_new_password(std::string_view what, std::string_view password) {
   std::string again;
-  const std::string label = "'" + std::string(row.label) + "'";
+  const std::string label = "'" + std::string(what) + "'";
   const int r = message_box(std::string(CONFIRM_PASSWORD_LINE) + "\n" + label, MB_INPUT, 1, PASSWORD_FIELD_OPTIONS,
                             PASSWORD_LENGTH, &again);
   if (r == KEY_ESC) return false;
@@ -66,8 +65,6 @@ bool confirmed(const PasswordRow& row, std::string_view password) {
   message_box(std::string(PASSWORD_MISMATCH_LINE) + "\n" + PASSWORD_KEPT_LINE + "\n" + label, MB_OK, 1, 0, 0, nullptr);
   return false;
 }
-
-}  // namespace
 
 uint16_t edit_passwords(ConfigRecord& working) {
   const SavedForm saved_form = save_form_context();
@@ -103,7 +100,8 @@ uint16_t edit_passwords(ConfigRecord& working) {
     const PasswordField& old = before[static_cast<size_t>(i)];
     if (code == KEY_ESC) {
       field = old;
-    } else if (text_of(field) != text_of(old) && field[0] != '\0' && !confirmed(ROWS[i], text_of(field))) {
+    } else if (text_of(field) != text_of(old) && field[0] != '\0' &&
+               !confirm_new_password(ROWS[i].label, text_of(field))) {
       field = old;
     }
   }

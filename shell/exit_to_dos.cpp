@@ -7,10 +7,12 @@
 #include "common/frame_state.h"
 #include "common/program_frame.h"
 #include "common/program_paths.h"
+#include "common/user_file.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "shell/launch_batch.h"
 #include "shell/shell_hooks.h"
+#include "shell/write_failure.h"
 #include "toolkit/form_context.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -19,6 +21,7 @@
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/message_box.h"
 #include "usagelog/event_log.h"
+#include "usagelog/usage_log_file.h"
 #include "usagelog/usage_records.h"
 #include "shell/shell_strings.h"
 
@@ -93,8 +96,16 @@ int exit_to_dos(UserRecord& user, InputEvent&, std::span<MenuPathEntry>, int& re
   set_text(user.activity, DOS_ACTIVITY);
   if (user.meter_present == 0 && usage_tracking()) {
     DataHandle handle = CLOSED_HANDLE;
-    begin_usage_record(handle, "", DOS_ACTIVITY, user.usage_record_number);
+    const int begun = begin_usage_record(handle, "", DOS_ACTIVITY, user.usage_record_number);
     close_handle(handle);
+    if (begun != WRITE_DONE) report_write_failure(begun, usage_log_path(configured_usage_log_name()));
+  }
+  // The user leaves all the same; what the next start will not find is
+  // said now, while there is a screen to say it on.
+  const std::string& drive = program_path(PATH_PROGRAM_DRIVE);
+  const std::string& folder = program_path(PATH_PROGRAM_FOLDER);
+  if (const int saved = save_user_record(drive, folder, user); saved != WRITE_DONE) {
+    report_write_failure(saved, user_file_name(drive, folder, user));
   }
   if (Form* form = form_context().form; form != nullptr) free_form(*form);
   shutdown_screen(user, mouse_in_use(), message.value_or(std::string()));

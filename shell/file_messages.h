@@ -7,7 +7,6 @@
 namespace kv {
 
 constexpr std::string_view UNREADABLE_FILE = "Unable To Read The File!";
-constexpr std::string_view UNWRITABLE_FILE = "Unable To Write To The File!";
 
 // Error beep and an Ok box of `message` and `path`; the key that closed it
 // (KEY_IDLE_TIMEOUT when the automatic log-off fired meanwhile).

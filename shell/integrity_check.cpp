@@ -41,11 +41,13 @@ constexpr uint8_t LAST_FILE_ATTRIBUTE = 0x27;
 // The system files' check values are kept as 16 bits.
 constexpr uint32_t SYSTEM_CHECK_MASK = 0xFFFFu;
 
-BuiltinStatistics default_builtin_source(std::string_view name, std::string_view path) {
+// What the shell itself carries, never what the checked file says of
+// itself: a replaced KVSETUP could carry a stamp of its own.
+BuiltinStatistics default_builtin_source(std::string_view name, std::string_view) {
   if (name == OWN_SHELL_FILE) return own_statistics();
-  BuiltinStatistics carried;
-  if (read_program_statistics(path, carried) != 0) return {};
-  return carried;
+  if (name == OWN_SETUP_FILE) return carried_statistics(STAMP_SETUP);
+  if (name == OWN_USAGE_FILE) return carried_statistics(STAMP_USAGE);
+  return {};
 }
 
 BuiltinStatisticsSource builtin_source = default_builtin_source;

@@ -62,8 +62,9 @@ int compare_file_statistics(std::string_view path, const FileStatistics& recorde
                             uint32_t check_mask = 0xFFFFFFFFu);
 
 // Where the expected statistics of the own programs come from: the
-// shell's own block for KVSHELL.EXE, the block each other file carries
-// for the others. Tests put their own values in.
+// shell's own block, which the build stamped with the statistics of
+// KVSHELL.EXE and of the KVSETUP.EXE and KVUSAGE.EXE built with it (zeros
+// for one it did not build). Tests put their own values in.
 using BuiltinStatisticsSource = BuiltinStatistics (*)(std::string_view name, std::string_view path);
 void set_builtin_statistics_source(BuiltinStatisticsSource source);
 BuiltinStatistics expected_builtin_statistics(std::string_view name, std::string_view path);

@@ -8,6 +8,7 @@
 #include "common/batch_files.h"
 #include "common/break_handling.h"
 #include "common/command_words.h"
+#include "common/data_file.h"
 #include "common/frame_state.h"
 #include "common/launch_arguments.h"
 #include "common/program_frame.h"
@@ -94,7 +95,13 @@ int write_option_batch(UserRecord& user, const MenuLine& line, std::span<MenuPat
   if (returns) {
     // The restart line's "/L" says so too; the next start logs on again.
     if ((flags & BATCH_LOG_OFF) != 0) user.close_usage_record = 1;
-    write_return_lines(body, menu_path, user, line.option_word, {}, true);
+    // Without its level file the run would come back to the main menu:
+    // it does not start, and MAIN.BAT stays as it was.
+    const int levels = write_return_lines(body, menu_path, user, line.option_word, {}, true);
+    if (levels != WRITE_DONE) {
+      user.close_usage_record = had_close_record;
+      return levels == WRITE_DISK_FULL ? BATCH_LEVEL_NO_SPACE : BATCH_LEVEL_NOT_WRITTEN;
+    }
   }
   if (!write_main_batch(body)) {
     user.close_usage_record = had_close_record;
@@ -221,29 +228,27 @@ std::string format_restart_line(std::string_view batch_base, uint16_t d_value, b
   return line;
 }
 
-bool write_level_file(std::span<const MenuPathEntry> menu_path, int depth, const UserRecord& user) {
+int write_level_file(std::span<const MenuPathEntry> menu_path, int depth, const UserRecord& user) {
   const std::string name = level_file_name(program_path(PATH_TEMP_DIRECTORY), user);
   const int handle = crt::open(name, crt::OPEN_WRONLY | crt::OPEN_CREAT | crt::OPEN_TRUNC | crt::OPEN_BINARY);
-  if (handle < 0) return false;
-  bool whole = true;
+  if (handle < 0) return crt::last_error() == dos::kDiskFull ? WRITE_DISK_FULL : WRITE_FAILED;
+  int result = WRITE_DONE;
   for (int level = 0; level <= depth && static_cast<size_t>(level) < menu_path.size(); ++level) {
     MenuPathEntry entry = menu_path[static_cast<size_t>(level)];
     if (level == 0) entry.title.clear();
     MenuLevelRecord record = format_menu_level_record(entry);
     scramble_buffer(record, SCRAMBLE_KEY_LEVEL);
-    if (crt::write(handle, record.data(), static_cast<unsigned>(record.size())) != static_cast<int>(record.size())) {
-      whole = false;
-      break;
-    }
+    result = write_result(crt::write(handle, record.data(), static_cast<unsigned>(record.size())), record.size());
+    if (result != WRITE_DONE) break;
   }
-  whole = crt::close(handle) == 0 && whole;
+  if (crt::close(handle) != 0 && result == WRITE_DONE) result = WRITE_FAILED;
   // A file cut short would bring the user back to the wrong level.
-  if (!whole) crt::unlink(name);
-  return whole;
+  if (result != WRITE_DONE) crt::unlink(name);
+  return result;
 }
 
-void write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_path, UserRecord& user,
-                        uint16_t option_word, std::string_view first_line, bool with_options) {
+int write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_path, UserRecord& user,
+                       uint16_t option_word, std::string_view first_line, bool with_options) {
   if (!first_line.empty()) body.emplace_back(first_line);
   body.push_back(program_path(PATH_PROGRAM_DRIVE));
   body.push_back(cd_line(program_path(PATH_PROGRAM_FOLDER)));
@@ -267,7 +272,8 @@ void write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_pat
   // The end-of-file mark after the last line, as a DOS editor leaves it.
   body.emplace_back(BATCH_END_OF_FILE);
 
-  if ((option_word & OPTION_RETURN_TO_SUB_MENU) != 0 && depth >= 0) write_level_file(menu_path, depth, user);
+  if ((option_word & OPTION_RETURN_TO_SUB_MENU) != 0 && depth >= 0) return write_level_file(menu_path, depth, user);
+  return WRITE_DONE;
 }
 
 bool write_main_batch(const BatchBody& body) {

@@ -39,6 +39,8 @@ constexpr int BATCH_WRITTEN = 0;
 constexpr int BATCH_NOT_CREATED = 1;  // MAIN.BAT could not be created or written whole
 constexpr int BATCH_CANCELLED = -1;   // the custom application could not be read, or a prompt was left with Esc
 constexpr int BATCH_UNSAFE_NAME = 2;  // the user name or project ID cannot go into a command line
+constexpr int BATCH_LEVEL_NOT_WRITTEN = 3;  // the level file could not be written whole
+constexpr int BATCH_LEVEL_NO_SPACE = 4;     // ... for lack of disk space
 
 // A command line is worked on in a 131-byte buffer.
 constexpr size_t BATCH_LINE_LIMIT = 130;
@@ -79,18 +81,18 @@ std::string format_restart_line(std::string_view batch_base, uint16_t d_value, b
                                 int depth, const MenuPathEntry& level);
 
 // Writes the level file of `user` in the temporary directory: one scrambled
-// record per level from 0 to `depth`. false when it could not be written
-// whole (it is then removed: the next start goes to the main menu).
-bool write_level_file(std::span<const MenuPathEntry> menu_path, int depth, const UserRecord& user);
+// record per level from 0 to `depth`. WRITE_DONE, or WRITE_DISK_FULL or
+// WRITE_FAILED when it could not be written whole (it is then removed).
+int write_level_file(std::span<const MenuPathEntry> menu_path, int depth, const UserRecord& user);
 
 // Appends the lines back to the shell: `first_line` when not empty, the
 // program drive, "CD" to the program directory, and the restart line
 // (options only with `with_options` and a non-zero option word). The mouse
 // position goes into the user record; without OPTION_RESET_MOUSE the next
 // start may reset the mouse in software. With OPTION_RETURN_TO_SUB_MENU the
-// level file is written (skipped when it cannot be).
-void write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_path, UserRecord& user,
-                        uint16_t option_word, std::string_view first_line, bool with_options);
+// level file is written: the result of write_level_file, else WRITE_DONE.
+int write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_path, UserRecord& user,
+                       uint16_t option_word, std::string_view first_line, bool with_options);
 
 // Puts the MAIN.BAT of a run (LAUNCH_BATCH, for the option of
 // `event_item`, shown by `line`), the log-off (LOG_OFF_BATCH) or the exit
@@ -98,7 +100,9 @@ void write_return_lines(BatchBody& body, std::span<const MenuPathEntry> menu_pat
 // is marked, and for a launch the Ctrl-Break hand-over and the log-off
 // after it are set up, only once the file is written whole. A log-off
 // batch written ends the program. BATCH_WRITTEN, BATCH_NOT_CREATED,
-// BATCH_CANCELLED, BATCH_UNSAFE_NAME or KEY_IDLE_TIMEOUT.
+// BATCH_CANCELLED, BATCH_UNSAFE_NAME, BATCH_LEVEL_NOT_WRITTEN,
+// BATCH_LEVEL_NO_SPACE (MAIN.BAT is then left as it was) or
+// KEY_IDLE_TIMEOUT.
 int write_launch_batch(UserRecord& user, const MenuLine* line, std::span<MenuPathEntry> menu_path, int type);
 
 // Writes MAIN.BAT: its first two lines, then `body`. false when it could not

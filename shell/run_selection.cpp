@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/break_handling.h"
 #include "common/data_file.h"
+#include "common/user_file.h"
 #include "common/frame_state.h"
 #include "common/program_frame.h"
 #include "common/program_paths.h"
@@ -11,6 +13,7 @@
 #include "platform/dos.h"
 #include "shell/launch_batch.h"
 #include "shell/shell_hooks.h"
+#include "shell/write_failure.h"
 #include "toolkit/form_draw.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -19,6 +22,7 @@
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/message_box.h"
 #include "usagelog/event_log.h"
+#include "usagelog/usage_log_file.h"
 #include "usagelog/usage_records.h"
 #include "shell/shell_strings.h"
 
@@ -40,10 +44,44 @@ void write_exception(const UserRecord& user, uint16_t event_code) {
   append_event_record(record, EXCEPTION_LOG_NAME);
 }
 
-void begin_record(UserRecord& user, std::string_view command, std::string_view activity) {
+// Begins the usage record of an activity; one that cannot be written is
+// reported, and the activity goes on unrecorded. The key that closed the
+// report, or 0.
+int begin_record(UserRecord& user, std::string_view command, std::string_view activity) {
   DataHandle handle = CLOSED_HANDLE;
-  begin_usage_record(handle, command, activity, user.usage_record_number);
+  const int result = begin_usage_record(handle, command, activity, user.usage_record_number);
   close_handle(handle);
+  if (result == WRITE_DONE) return 0;
+  return report_write_failure(result, usage_log_path(configured_usage_log_name()));
+}
+
+// What a run changes before the program ends, as it was before its
+// MAIN.BAT was written, so that a run that cannot go ahead is taken back.
+struct RunBefore {
+  UserRecord user;
+  int break_mode = BREAK_MODE_RESTORE;
+  LaunchState launch;
+};
+
+RunBefore state_before_run(const UserRecord& user) { return {user, break_restore_mode(), launch_state()}; }
+
+// The run does not go ahead: MAIN.BAT keeps only its first two lines, so
+// its body never runs; its level file goes; the usage record begun for it
+// is taken off the log again; the user record and the break hand-over are
+// as before.
+void take_back_run(UserRecord& user, const MenuLine& line, const RunBefore& before) {
+  write_main_batch({});
+  if ((line.option_word & OPTION_RETURN_TO_SUB_MENU) != 0) {
+    crt::unlink(level_file_name(program_path(PATH_TEMP_DIRECTORY), user));
+  }
+  if (user.usage_record_number != before.user.usage_record_number && user.usage_record_number != 0) {
+    DataHandle handle = CLOSED_HANDLE;
+    withdraw_usage_record(handle, user.usage_record_number);
+    close_handle(handle);
+  }
+  user = before.user;
+  set_break_restore_mode(before.break_mode);
+  launch_state() = before.launch;
 }
 
 // The usage record's command: what follows the first "BATCH" of the
@@ -55,16 +93,40 @@ std::string usage_command_word(std::string_view command) {
   return trim_blanks(command.substr(batch + 5));
 }
 
-[[noreturn]] void launch(UserRecord& user, Form& form, const MenuLine& line, const std::string& title) {
+// Ends the program for the run, once its usage record is begun and the
+// user record is saved. Without the user record the next start would come
+// back to the wrong menu, leave the usage record open and, after a run
+// with log-off, skip the log-on: a run whose user record cannot be saved
+// is taken back and reported (SELECTION_REFUSED or KEY_IDLE_TIMEOUT).
+// shutdown_screen saves the same record again; should that fail, this one
+// stays.
+int launch(UserRecord& user, Form& form, const MenuLine& line, const std::string& title, const RunBefore& before) {
   user.activity = {};
   set_text(user.activity, title);
   if (user.meter_present == 0 && usage_tracking()) {
-    begin_record(user, usage_command_word(trim_blanks(text_of(line.command).substr(0, COMMAND_LENGTH))), title);
+    const int key =
+        begin_record(user, usage_command_word(trim_blanks(text_of(line.command).substr(0, COMMAND_LENGTH))), title);
+    if (key == KEY_IDLE_TIMEOUT) {
+      take_back_run(user, line, before);
+      return KEY_IDLE_TIMEOUT;
+    }
+  }
+  const int saved = save_user_record(program_path(PATH_PROGRAM_DRIVE), program_path(PATH_PROGRAM_FOLDER), user);
+  if (saved != WRITE_DONE) {
+    const std::string file = user_file_name(program_path(PATH_PROGRAM_DRIVE), program_path(PATH_PROGRAM_FOLDER), user);
+    take_back_run(user, line, before);
+    return report_write_failure(saved, file) == KEY_IDLE_TIMEOUT ? KEY_IDLE_TIMEOUT : SELECTION_REFUSED;
   }
   free_form(form);
   shutdown_screen(user, mouse_in_use());
   call_hand_over_to_meter(user, METER_LAUNCH, (line.option_word & OPTION_DISABLE_BREAK) != 0);
   dos::terminate(0);
+}
+
+int report_level_file_failure(int written, const UserRecord& user) {
+  const int code = report_write_failure(written == BATCH_LEVEL_NO_SPACE ? WRITE_DISK_FULL : WRITE_FAILED,
+                                        level_file_name(program_path(PATH_TEMP_DIRECTORY), user));
+  return code == KEY_IDLE_TIMEOUT ? KEY_IDLE_TIMEOUT : SELECTION_REFUSED;
 }
 
 // MAIN.BAT could not be written: the user is told and stays in the menu,
@@ -167,14 +229,18 @@ int run_selection(UserRecord& user, InputEvent& event, int& reload, int option_c
     if (project != 1) return SELECTION_REFUSED;
   }
 
+  const RunBefore before = state_before_run(user);
   const int written = write_launch_batch(user, line, menu_path, LAUNCH_BATCH);
   switch (written) {
     case BATCH_WRITTEN:
-      launch(user, form, *line, title);
+      return launch(user, form, *line, title, before);
     case BATCH_NOT_CREATED:
       return report_batch_not_created();
     case BATCH_UNSAFE_NAME:
       return report_unsafe_name();
+    case BATCH_LEVEL_NOT_WRITTEN:
+    case BATCH_LEVEL_NO_SPACE:
+      return report_level_file_failure(written, user);
     case BATCH_CANCELLED:
       if (option_count > 1) {
         draw_form_item(form, item, 1, 0);

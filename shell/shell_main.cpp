@@ -20,6 +20,7 @@
 #include "shell/shell_strings.h"
 #include "shell/signed_on_user.h"
 #include "shell/system_info.h"
+#include "shell/write_failure.h"
 #include "toolkit/help_viewer.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
@@ -63,7 +64,7 @@ bool usage_log_ready(UserRecord& u) {
   if (checked == USAGE_LOG_USABLE) return true;
   cfg.log_on_flags &= static_cast<uint16_t>(~LOG_ON_USAGE_TRACKING);
   if (usage_log_unwritable(log_name)) {
-    report_file_problem(UNWRITABLE_FILE, usage_log_path(usage_log_base_name(log_name)));
+    report_file_problem(WRITE_FAILED_MESSAGE, usage_log_path(usage_log_base_name(log_name)));
     return false;
   }
   error_beep(1, 1);
@@ -91,8 +92,12 @@ void end_open_usage_record(uint32_t number) {
   if (open_usage_log(handle, configured_usage_log_name(), false) != USAGE_LOG_OPEN) return;
   // Only a record not ended yet is ended; one that a deletion of usage
   // records has moved is found below its old number.
-  end_usage_record(handle, number);
+  const int ended = end_usage_record(handle, number);
   close_handle(handle);
+  if (ended == USAGE_RECORD_NOT_WRITTEN || ended == USAGE_RECORD_NO_SPACE) {
+    report_write_failure(ended == USAGE_RECORD_NO_SPACE ? WRITE_DISK_FULL : WRITE_FAILED,
+                         usage_log_path(configured_usage_log_name()));
+  }
 }
 
 void start_shell(int argc, const char* const* argv, MenuLoop& loop) {

@@ -16,14 +16,6 @@ constexpr uint16_t kSectorParagraphs = 512 / 16;
 
 bool is_drive_letter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 
-// The current DOS drive (function 19h) as a letter.
-char current_drive_letter() {
-  RegisterBlock regs;
-  regs.ah = 0x19;
-  call_interrupt(0x21, regs, regs);
-  return static_cast<char>('A' + regs.al);
-}
-
 // Whether DOS knows the drive: get free space (function 36h) answers
 // AX = FFFFh for an invalid drive.
 bool is_dos_drive(char letter) {
@@ -89,6 +81,13 @@ int probe_drive(char letter) {
 }
 
 }  // namespace
+
+char current_drive_letter() {
+  RegisterBlock regs;
+  regs.ah = 0x19;
+  call_interrupt(0x21, regs, regs);
+  return static_cast<char>('A' + regs.al);
+}
 
 int check_drive_ready(char& drive, int test_diskette) {
   if (drive == 0) drive = current_drive_letter();

@@ -27,6 +27,9 @@ enum : int {
 // The probe file made and removed again in the root of a drive.
 constexpr const char* PROBE_FILE_NAME = "kv_check.kv5";
 
+// The current DOS drive (function 19h) as a letter.
+char current_drive_letter();
+
 // `drive` is read and written: 0 becomes the current DOS drive's letter, and
 // it is always left upper-cased. With `test_diskette` 0, A: and B: count as
 // ready without being touched. The probe never truncates or deletes a file

@@ -51,7 +51,10 @@ void init_input_event(InputEvent& event, int mouse) {
 
 uint16_t read_key() {
   if (raw_keyboard_call(KEYBOARD_STATUS) == 0) return 0;
-  const uint16_t word = static_cast<uint16_t>(raw_keyboard_call(KEYBOARD_READ));
+  return key_of_word(static_cast<uint16_t>(raw_keyboard_call(KEYBOARD_READ)));
+}
+
+uint16_t key_of_word(uint16_t word) {
   if (word == KEY_WORD_CTRL_C) {
     // Ctrl-C never reaches a screen: it would end a DOS program.
     error_beep(1, 1);

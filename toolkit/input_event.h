@@ -78,6 +78,9 @@ int poll_input(InputEvent& event);
 // dropped with an error beep (which empties the type-ahead buffer). In
 // ASCII-only mode a key with a character comes as the character alone.
 uint16_t read_key();
+// What `read_key` makes of a key word read from the BIOS: 0 for Ctrl-C
+// (after the error beep), the character alone in ASCII-only mode.
+uint16_t key_of_word(uint16_t word);
 
 // The button's click count and interval back to 0, so the next click
 // starts a new count (after a click has activated something).

@@ -198,6 +198,14 @@ void draw_list_entries(ScrollList& list) {
       clear_rect(list.inner_top + 1, list.inner_left + 1, list.inner_bottom - 1, list.bar_column - 1, c.fg, c.bg);
     }
   }
+  if (list.count > 0 && list.head == nullptr) {
+    // A list kept for its scroll bar has rows but no nodes: its window
+    // moves over them as over entries.
+    list.cursor_row = std::clamp(list.cursor_row, 1, std::max(1, list.visible));
+    list.cursor_row = std::min(list.cursor_row, list.current_index + 1);
+    list.first_visible = list.after_visible = nullptr;
+    return;
+  }
   if (list.count == 0 || list.head == nullptr) {
     list.first_visible = list.after_visible = nullptr;
     list.cursor_row = 1;

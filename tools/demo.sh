@@ -18,6 +18,9 @@ if [ ! -x "$build/programs/kvshell" ]; then
 fi
 mkdir -p "$demo/KV"
 for program in kvshell kvsetup kvusage appscout kvcmd; do
+  # A copy the utilities restored earlier (KVUSAGE.EXE) would stand for
+  # the same DOS name as the build's program.
+  rm -f "$demo/KV/$(echo "$program" | tr a-z A-Z).EXE"
   if [ -x "$build/programs/$program" ]; then cp -f "$build/programs/$program" "$demo/KV/$program"; fi
 done
 for help in "$build"/help/*.HLP; do
@@ -32,6 +35,12 @@ cp -f "$source_dir/README.md" "$demo/KV/README.TXT"
 
 [ "$2" = "--setup-only" ] && exit 0
 cd "$demo/KV"
-export KV_DRIVES="C=$demo"
+# The build's distribution folder is the diskette in drive A:, from which
+# KVSETUP's utilities restore KVUSAGE and APPSCOUT.
+if [ -d "$build/distribution" ]; then
+  export KV_DRIVES="C=$demo;A=$build/distribution"
+else
+  export KV_DRIVES="C=$demo"
+fi
 unset KVEXE KVDAT COMSPEC
 exec ./kvshell

@@ -11,6 +11,9 @@
 // the folder is the caller's part (make run does it).
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +120,8 @@ bool write_demo_menus(std::vector<kv::MenuPage>& pages) {
   pages.push_back(make_page(PROGRAMS, 4, 0,
                             {{"Command Prompt", "\\KV", "bash", BACK},
                              {"System Monitor", "\\KV", "top", BACK},
-                             {"Read The README", "\\KV", "less README.TXT", BACK}}));
+                             {"Read The README", "\\KV", "less README.TXT", BACK},
+                             {"Application Librarian", "\\KV", "APPSCOUT", BACK}}));
   pages.push_back(make_page(FILES, 4, 0,
                             {{"Program Directory", "\\KV", "", CUSTOM | SHOW, listing},
                              {"Disk Space", "\\KV", "df -h", SHOW},
@@ -168,6 +172,18 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: kvdemo <folder shown as drive C:>\n");
     return 2;
+  }
+  // The files are scrambled with the keys of KV_SCRAMBLE_KEYS, as the
+  // programs that read them will see it, into <folder>, made when missing.
+  if (const std::optional<std::string_view> problem = kv::offline_scramble_keys_problem()) {
+    std::fprintf(stderr, "kvdemo: %.*s\n", static_cast<int>(problem->size()), problem->data());
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(argv[1], error);
+  if (error) {
+    std::fprintf(stderr, "kvdemo: cannot create %s: %s\n", argv[1], error.message().c_str());
+    return 1;
   }
   kv::install_offline_machine(argv[1]);
   return write_demo() ? 0 : 1;

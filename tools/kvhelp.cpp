@@ -1,5 +1,8 @@
-// kvhelp SOURCE TARGET.HLP: builds a help file of the programs (KVSHELL.HLP,
-// KVSETUP.HLP, KVUSAGE.HLP) from its text source (tools/README.md).
+// kvhelp SOURCE... TARGET.HLP: builds a help file of the programs
+// (KVSHELL.HLP, KVSETUP.HLP, KVUSAGE.HLP) from its text source
+// (tools/README.md), given as one file or as several read one after the
+// other, so that the pages of each group of screens can keep a file of
+// their own.
 // kvhelp -d FILE.HLP writes the source of a help file to standard output.
 
 #include <cstdio>
@@ -31,16 +34,36 @@ int dump(const char* path) {
   return std::cout.good() ? 0 : 1;
 }
 
-int build(const char* source_path, const char* target_path) {
+// Where each source file starts in the joined text, for error lines.
+struct SourcePart {
+  const char* path;
+  int first_line;
+};
+
+int build(const std::vector<const char*>& source_paths, const char* target_path) {
   std::string source;
-  if (!read_whole(source_path, source)) {
-    std::cerr << "kvhelp: cannot read " << source_path << "\n";
-    return 1;
+  std::vector<SourcePart> parts;
+  int lines = 0;
+  for (const char* path : source_paths) {
+    std::string text;
+    if (!read_whole(path, text)) {
+      std::cerr << "kvhelp: cannot read " << path << "\n";
+      return 1;
+    }
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    parts.push_back({path, lines + 1});
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+    source += text;
   }
   const kv::HelpBuild result = kv::build_help_file(source);
   if (!result.errors.empty()) {
-    for (const kv::HelpSourceError& e : result.errors)
-      std::cerr << source_path << ":" << e.line << ": " << e.message << "\n";
+    for (const kv::HelpSourceError& e : result.errors) {
+      const SourcePart* part = &parts.front();
+      for (const SourcePart& p : parts) {
+        if (p.first_line <= e.line) part = &p;
+      }
+      std::cerr << part->path << ":" << e.line - part->first_line + 1 << ": " << e.message << "\n";
+    }
     return 1;
   }
   std::ofstream out(target_path, std::ios::binary | std::ios::trunc);
@@ -58,7 +81,7 @@ int build(const char* source_path, const char* target_path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "-d") return dump(argv[2]);
-  if (argc == 3 && argv[1][0] != '-') return build(argv[1], argv[2]);
-  std::cerr << "usage: kvhelp SOURCE TARGET.HLP\n       kvhelp -d FILE.HLP\n";
+  if (argc >= 3 && argv[1][0] != '-') return build(std::vector<const char*>(argv + 1, argv + argc - 1), argv[argc - 1]);
+  std::cerr << "usage: kvhelp SOURCE... TARGET.HLP\n       kvhelp -d FILE.HLP\n";
   return 2;
 }

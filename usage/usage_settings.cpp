@@ -5,6 +5,7 @@
 
 #include "common/config_defaults.h"
 #include "common/config_file.h"
+#include "common/data_file.h"
 #include "common/program_paths.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -24,8 +25,6 @@ constexpr uint8_t PRIMARY_KEY_COUNT = 4;
 constexpr uint8_t SECONDARY_KEY_COUNT = 5;
 constexpr uint8_t OPERATOR_COUNT = 7;
 
-constexpr std::string_view DISK_FULL_MESSAGE = "Insufficient Disk Space.";
-constexpr std::string_view WRITE_FAILED_MESSAGE = "Unable To Write To The File!";
 
 // `value` when it lies below `count`, else `fallback`.
 uint8_t in_list(uint8_t value, uint8_t count, uint8_t fallback) { return value < count ? value : fallback; }

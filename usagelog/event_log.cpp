@@ -41,7 +41,8 @@ void append_event_record(const EventRecord& record, std::string_view file_name) 
   if (ours) {
     std::array<uint8_t, EVENT_RECORD_SIZE> bytes{};
     encode(record, bytes);
-    append_log_record(handle, bytes, data_file_path(file_name));
+    uint32_t number = 0;
+    append_log_record(handle, bytes, data_file_path(file_name), number);
   }
   close_handle(handle);
 }

@@ -59,16 +59,30 @@ void retire_replaced_log(DataHandle handle) {
   if (crt::lseek(handle, 0, 0) == 0) crt::write(handle, cleared.data(), cleared.size());
 }
 
-uint32_t append_log_record(DataHandle& handle, std::span<const uint8_t> record, std::string_view path) {
-  if (handle < 0 || record.empty()) return 0;
+int append_log_record(DataHandle& handle, std::span<const uint8_t> record, std::string_view path,
+                      uint32_t& number) {
+  number = 0;
+  if (handle < 0 || record.empty()) return WRITE_FAILED;
   SharedLogLock lock(handle, path);
-  if (handle < 0 || is_retired(handle)) return 0;
+  if (handle < 0 || is_retired(handle)) return WRITE_FAILED;
   const long length = crt::filelength(handle);
-  if (length < 0) return 0;
+  if (length < 0) return WRITE_FAILED;
   const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
   const long whole = length > header ? (length - header) / static_cast<long>(record.size()) : 0;
-  if (write_record(handle, record, DATA_FILE_HEADER_SIZE, static_cast<uint32_t>(whole), true) != 1) return 0;
-  return static_cast<uint32_t>(whole) + 1;
+  const int result = put_record(handle, record, DATA_FILE_HEADER_SIZE, static_cast<uint32_t>(whole), true);
+  if (result == WRITE_DONE) number = static_cast<uint32_t>(whole) + 1;
+  return result;
+}
+
+bool cut_last_log_record(DataHandle handle, size_t record_size, uint32_t number) {
+  if (handle < 0 || record_size == 0 || number == 0) return false;
+  const bool locked = lock_shared_log(handle);
+  const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
+  const long size = static_cast<long>(record_size);
+  const long end = header + static_cast<long>(number) * size;
+  const bool cut = crt::filelength(handle) == end && crt::chsize(handle, end - size) == 0;
+  if (locked) unlock_shared_log(handle);
+  return cut;
 }
 
 }  // namespace kv

@@ -53,8 +53,16 @@ void reopen_if_replaced(DataHandle& handle, std::string_view path);
 
 // Appends `record` after the last whole record of the log (a cut-off
 // record at the end is dropped first), as one write, while holding the
-// lock; `path` is the log's, for a log replaced meanwhile. Gives the
-// number (from 1) the record got, or 0 when it was not written whole.
-uint32_t append_log_record(DataHandle& handle, std::span<const uint8_t> record, std::string_view path);
+// lock; `path` is the log's, for a log replaced meanwhile. `number` gets
+// the number (from 1) the record got, or 0 when it was not written whole;
+// a part that went out is cut off again at once. WRITE_DONE,
+// WRITE_DISK_FULL or WRITE_FAILED.
+int append_log_record(DataHandle& handle, std::span<const uint8_t> record, std::string_view path,
+                      uint32_t& number);
+
+// Cuts off record `number` (from 1) of `record_size` bytes, under the same
+// lock, while it is still the last whole record of the open log and
+// nothing follows it. True when it went.
+bool cut_last_log_record(DataHandle handle, size_t record_size, uint32_t number);
 
 }  // namespace kv

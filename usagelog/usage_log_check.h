@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/data_file.h"
+
 namespace kv {
 
 // Results of check_usage_log.
@@ -15,7 +17,7 @@ constexpr int USAGE_LOG_UNUSABLE = -1;      // it cannot be opened, or it is not
 constexpr int USAGE_LOG_NOT_CONVERTED = -2; // it is older than 5.1 and was not converted
 
 constexpr std::string_view CONVERT_QUESTION = "Usage Log File Must Be Version 5.1 \nDo You Wish To Convert?";
-constexpr std::string_view NO_SPACE_MESSAGE = "Insufficient Disk Space.";
+constexpr std::string_view NO_SPACE_MESSAGE = DISK_FULL_MESSAGE;
 
 // The size of a record of a current log by its base name: 26 for the
 // event logs (EXCPTION, LOGINOUT, in any case), 68 for every other.

@@ -124,17 +124,24 @@ int read_usage_record(DataHandle& handle, uint32_t record_number) {
   return got;
 }
 
-int write_usage_record(DataHandle& handle, uint32_t record_number) {
+int put_usage_record(DataHandle& handle, uint32_t record_number) {
   UsageLogInUse log(handle);
-  if (!log.open() || record_number == 0 || !usage_log_is_current(handle)) return 0;
+  if (!log.open() || record_number == 0 || !usage_log_is_current(handle)) return WRITE_FAILED;
   // A record past the end would leave a gap of made-up zero records.
   const long length = crt::filelength(handle);
   const long header = static_cast<long>(DATA_FILE_HEADER_SIZE);
   const long count = length > header ? (length - header) / static_cast<long>(USAGE_RECORD_SIZE) : 0;
-  if (length < 0 || static_cast<long>(record_number) > count + 1) return 0;
+  if (length < 0 || static_cast<long>(record_number) > count + 1) return WRITE_FAILED;
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(usage_log_state().current_record, bytes);
-  return write_record(handle, bytes, DATA_FILE_HEADER_SIZE, record_number - 1, false);
+  // The next record is appended, so that a part of it that went out is cut
+  // off again.
+  const bool next = static_cast<long>(record_number) == count + 1;
+  return put_record(handle, bytes, DATA_FILE_HEADER_SIZE, record_number - 1, next);
+}
+
+int write_usage_record(DataHandle& handle, uint32_t record_number) {
+  return put_usage_record(handle, record_number) == WRITE_DONE ? 1 : 0;
 }
 
 int write_usage_log_header(DataHandle& handle) {

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/config_defaults.h"
 #include "common/data_file.h"
 
 namespace kv {
 
-// The base name of a usage log when none is configured.
-constexpr std::string_view DEFAULT_USAGE_LOG_NAME = "USAGE";
+// The base name of a usage log when none is configured is that of the
+// default configuration, DEFAULT_USAGE_LOG_NAME.
 constexpr std::string_view USAGE_LOG_EXTENSION = ".LOG";
 // A log name is cut to this many characters before it is looked at.
 constexpr size_t USAGE_LOG_NAME_LIMIT = 12;
@@ -85,7 +86,10 @@ int read_usage_record(DataHandle& handle, uint32_t record_number);
 // Writes the current usage record as record n (n = count + 1 appends),
 // with the same opening rule. Nothing is written into a log whose header
 // is not of the current format (an old log left unconverted, or a file
-// that is not a log). 1 when the whole record was written, else 0.
+// that is not a log). WRITE_DONE when the whole record was written, else
+// WRITE_DISK_FULL or WRITE_FAILED.
+int put_usage_record(DataHandle& handle, uint32_t record_number);
+// The same with 1 when the whole record was written, else 0.
 int write_usage_record(DataHandle& handle, uint32_t record_number);
 
 // Writes a 5.1 header at the start of the log and closes the handle; with

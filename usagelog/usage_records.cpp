@@ -94,8 +94,8 @@ bool is_denied_name(std::string_view field_text) {
   return same_text_ignoring_case(without_trailing_blanks(std::string(field_text)), DENIED_NAME);
 }
 
-void begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
-                        uint32_t& record_number) {
+int begin_usage_record(DataHandle& handle, std::string_view command, std::string_view activity,
+                       uint32_t& record_number) {
   record_number = 0;
   UserRecord& u = user();
   UsageRecord& record = usage_log_state().current_record;
@@ -116,7 +116,7 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
   UsageLogInUse log(handle);
   const std::string path = usage_log_path(configured_usage_log_name());
   if (log.open()) reopen_if_replaced(handle, path);
-  if (!log.open() || !usage_log_is_current(handle)) return;
+  if (!log.open() || !usage_log_is_current(handle)) return WRITE_FAILED;
 
   set_text(record.activity, activity);
   set_text(record.command, command);
@@ -132,7 +132,7 @@ void begin_usage_record(DataHandle& handle, std::string_view command, std::strin
 
   std::array<uint8_t, USAGE_RECORD_SIZE> bytes{};
   encode(record, bytes);
-  record_number = append_log_record(handle, bytes, path);
+  return append_log_record(handle, bytes, path, record_number);
 }
 
 int end_usage_record(DataHandle& handle, uint32_t record_number) {
@@ -151,7 +151,16 @@ int end_usage_record(DataHandle& handle, uint32_t record_number) {
   UsageRecord& record = usage_log_state().current_record;
   record.elapsed_seconds = elapsed_until(record, current_date_time());
   record.idle_seconds = 0;
-  return write_usage_record(handle, number) == 1 ? USAGE_RECORD_ENDED : USAGE_RECORD_UNCHANGED;
+  switch (put_usage_record(handle, number)) {
+    case WRITE_DONE: return USAGE_RECORD_ENDED;
+    case WRITE_DISK_FULL: return USAGE_RECORD_NO_SPACE;
+    default: return USAGE_RECORD_NOT_WRITTEN;
+  }
+}
+
+bool withdraw_usage_record(DataHandle& handle, uint32_t record_number) {
+  UsageLogInUse log(handle);
+  return log.open() && usage_log_is_current(handle) && cut_last_log_record(handle, USAGE_RECORD_SIZE, record_number);
 }
 
 void trim_user_names() {

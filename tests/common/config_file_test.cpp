@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -226,18 +227,49 @@ TEST_F(ConfigFile, PasswordsAreHiddenTwice) {
   EXPECT_EQ(kv::text_of(record.detection_password), "CHECKWORD");
 }
 
-// The damaged file is kept for whoever wants to look at it; an older copy
-// gives way.
-TEST_F(ConfigFile, FileWithAnotherSignatureIsKeptAsMenuBadAndStartedAfresh) {
-  Bytes damaged(6 + 2 * kRecord, 0x5A);
+// The damaged file is kept for whoever wants to look at it, under the
+// first name no copy kept earlier has: a file written with other scrambler
+// keys looks damaged too, and the next start with the right keys must not
+// lose the first one to the second.
+TEST_F(ConfigFile, FileWithAnotherSignatureIsKeptUnderTheFirstFreeNameAndStartedAfresh) {
+  struct Case {
+    int kept_before;  // MENU.BAD, MENU.BA1, ... already there
+    const char* kept_as;
+  };
+  const Case cases[] = {{0, "MENU.BAD"}, {1, "MENU.BA1"}, {9, "MENU.BA9"}, {10, "MENU.B10"}, {99, "MENU.B99"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept_as);
+    for (int n = 0; n < c.kept_before; ++n) write_host_bytes(kv::damaged_config_name(kFile, n), {'o', 'l', 'd'});
+    Bytes damaged(6 + 2 * kRecord, static_cast<uint8_t>(0x40 + c.kept_before));
+    write_host_bytes(kFile, damaged);
+    ConfigRecord record = every_field_set(8);
+    EXPECT_EQ(kv::read_config(kFile, record, 1), kv::CONFIG_OK);
+    EXPECT_EQ(record, defaults());
+    EXPECT_EQ(host_bytes(c.kept_as), damaged);
+    for (int n = 0; n < c.kept_before; ++n) EXPECT_EQ(host_bytes(kv::damaged_config_name(kFile, n)), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(host_size(kFile), 1064);
+    EXPECT_EQ(record_in_file(0), defaults());
+    // The program tells the user once: which file, and where it went.
+    const std::optional<kv::SetAsideFile> noted = kv::take_set_aside_config();
+    ASSERT_TRUE(noted.has_value());
+    EXPECT_EQ(noted->file, "C:\\MENU.CNF");
+    EXPECT_EQ(noted->kept_as, std::string("C:\\") + c.kept_as);
+    EXPECT_FALSE(kv::take_set_aside_config().has_value());
+    for (int n = 0; n < kv::DAMAGED_CONFIG_NAMES; ++n) ::unlink((drive_c / kv::damaged_config_name(kFile, n)).c_str());
+  }
+}
+
+// With every name taken the file stays where it is, unread and unchanged;
+// the program runs on the defaults.
+TEST_F(ConfigFile, FileWithAnotherSignatureStaysWhenEveryDamagedNameIsTaken) {
+  for (int n = 0; n < kv::DAMAGED_CONFIG_NAMES; ++n) write_host_bytes(kv::damaged_config_name(kFile, n), {'o'});
+  const Bytes damaged(100, 0x33);
   write_host_bytes(kFile, damaged);
-  write_host_bytes("MENU.BAD", {'o', 'l', 'd'});
   ConfigRecord record = every_field_set(8);
-  EXPECT_EQ(kv::read_config(kFile, record, 1), kv::CONFIG_OK);
+  EXPECT_EQ(kv::read_config(kFile, record, 0), kv::CONFIG_ERROR);
   EXPECT_EQ(record, defaults());
-  EXPECT_EQ(host_bytes("MENU.BAD"), damaged);
-  EXPECT_EQ(host_size(kFile), 1064);
-  EXPECT_EQ(record_in_file(0), defaults());
+  EXPECT_EQ(host_bytes(kFile), damaged);
+  EXPECT_FALSE(kv::take_set_aside_config().has_value());
 }
 
 TEST_F(ConfigFile, WriteIntoAFileWithAnotherSignatureKeepsItToo) {
@@ -252,6 +284,8 @@ TEST_F(ConfigFile, DamagedNameReplacesTheExtension) {
   EXPECT_EQ(kv::damaged_config_name("MENU.CNF"), "MENU.BAD");
   EXPECT_EQ(kv::damaged_config_name("C:\\KV\\MENU.CNF"), "C:\\KV\\MENU.BAD");
   EXPECT_EQ(kv::damaged_config_name("C:\\K.V\\SETTINGS"), "C:\\K.V\\SETTINGS.BAD");
+  EXPECT_EQ(kv::damaged_config_name("MENU.CNF", 1), "MENU.BA1");
+  EXPECT_EQ(kv::damaged_config_name("MENU.CNF", 42), "MENU.B42");
 }
 
 // A new file gets the caller's record at n and default records before it,

@@ -11,6 +11,7 @@
 #include "common/data_file.h"
 #include "common/scrambler.h"
 #include "data_file_fixture.h"
+#include "support/file_size_limit.h"
 #include "platform/crt.h"
 
 namespace {
@@ -221,6 +222,40 @@ TEST_F(RecordIo, ShortWriteOnAFullDiskIsAFailure) {
   ASSERT_EQ(kv::open_data_file(handle, "C:\\FULL.DAT", kFlags, "", kv::DATA_FILE_NO_HEADER), kv::DATA_FILE_OPEN);
   EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 0, 0, false), 0);
   EXPECT_EQ(kv::write_record(handle, Bytes(10, 'x'), 0, 0, true), 0);
+}
+
+// Why a write failed decides the message the user sees: a disk that takes
+// part of a record, or none of it, is full; a file that takes no writes at
+// all is not.
+TEST_F(RecordIo, AFailedWriteTellsAFullDiskFromAnyOtherFailure) {
+  struct Case {
+    const char* label;
+    rlim_t limit;    // the host's file size limit while the record is written
+    bool read_only;  // the file is open for reading only
+    int expected;
+  };
+  const Case cases[] = {
+      {"whole", RLIM_INFINITY, false, kv::WRITE_DONE},
+      {"4 of its 10 bytes", 6 + 2 * 10 + 4, false, kv::WRITE_DISK_FULL},
+      {"none of its bytes", 6 + 2 * 10, false, kv::WRITE_DISK_FULL},
+      {"a file open for reading", RLIM_INFINITY, true, kv::WRITE_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_host_bytes("FILE.DAT", concat(header_bytes(0x1A, "KV51 "), records(2, 10)));
+    const int flags = c.read_only ? (crt::OPEN_RDONLY | crt::OPEN_BINARY) : kFlags;
+    ASSERT_EQ(kv::open_data_file(handle, "C:\\FILE.DAT", flags, "KV51 ", 0), kv::DATA_FILE_OPEN);
+    int result = -1;
+    {
+      const kvtest::FileSizeLimit limit(c.limit);
+      result = kv::put_record(handle, Bytes(10, 'n'), 6, 0, true);
+    }
+    kv::close_handle(handle);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(host_size("FILE.DAT"), c.expected == kv::WRITE_DONE ? 36 : 26) << "never a fragment of a record";
+  }
+  EXPECT_EQ(kv::write_failure_message(kv::WRITE_DISK_FULL), "Insufficient Disk Space.");
+  EXPECT_EQ(kv::write_failure_message(kv::WRITE_FAILED), "Unable To Write To The File!");
 }
 
 TEST_F(RecordIo, ClosedHandleReadsAndWritesNothing) {

@@ -5,8 +5,6 @@
 #include "common/lzhuf_expand.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "common/lzhuf_decoder.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "tools/lzhuf_encoder.h"
@@ -49,28 +48,7 @@ Bytes literal_only(std::size_t n) {
 
 std::string packed(const Bytes& data) { return as_text(kv::lzhuf_encode(data)); }
 
-// Makes files bigger than `limit` bytes fail to grow, as a full disk does,
-// for as long as it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_ = SIG_DFL;
-};
+using kvtest::FileSizeLimit;
 
 class LzhufExpandTest : public kvtest::ProgressScreenTest {
  protected:
@@ -187,6 +165,29 @@ TEST_F(LzhufExpandTest, RefusesABadSourceOrLengthWordBeforeTouchingTheTarget) {
     EXPECT_FALSE(exists("NEW.DAT"));
     EXPECT_TRUE(log.texts.empty());
   }
+}
+
+// The target would be deleted to make way for the expansion, and with it
+// the source: however the target names the source, nothing is touched.
+TEST_F(LzhufExpandTest, ATargetThatIsTheSourceItselfIsRefused) {
+  const std::string source = packed(literal_only(100));
+  drive_c.write("GOOD.KV5", source);
+  drive_c.mkdir("SUBDIR");
+  std::filesystem::create_symlink("GOOD.KV5", drive_c / "LINK.KV5");
+  std::filesystem::create_hard_link(drive_c / "GOOD.KV5", drive_c / "HARD.KV5");
+  const std::vector<std::string> targets = {"C:\\GOOD.KV5", "c:\\good.kv5", "C:\\SUBDIR\\..\\GOOD.KV5", "GOOD.KV5",
+                                            "C:\\LINK.KV5", "C:\\HARD.KV5"};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    kvtest::VideoWriteLog log(*machine);
+    EXPECT_EQ(expand("C:\\GOOD.KV5", target), 1);
+    EXPECT_EQ(drive_c.read("GOOD.KV5"), source);
+    EXPECT_TRUE(log.texts.empty());
+  }
+  // A copy is another file.
+  drive_c.write("COPY.KV5", source);
+  EXPECT_EQ(expand("C:\\GOOD.KV5", "C:\\COPY.KV5"), 0);
+  EXPECT_EQ(drive_c.read("GOOD.KV5"), source);
 }
 
 TEST_F(LzhufExpandTest, ATargetThatCannotBeMadeFails) {

@@ -44,7 +44,8 @@ TEST_F(ProgramFilesTest, ExtensionsAreTriedComExeBatThenNone) {
       {{"WP.BAT"}, "WP", kv::PROGRAM_BAT, "WP.BAT"},
       {{"WP"}, "WP", kv::PROGRAM_OTHER, "WP."},
       {{"WP.XYZ"}, "WP.XYZ", kv::PROGRAM_OTHER, "WP.XYZ"},
-      {{"WP.EXE"}, "wp.exe", kv::PROGRAM_EXE, "wp.exe"},  // DOS names know no case
+      {{"WP.EXE"}, "wp.exe", kv::PROGRAM_OTHER, "wp.exe"},  // found, but the kind follows the letters
+      {{"WP.COM"}, "WP.Com", kv::PROGRAM_OTHER, "WP.Com"},
       {{"WP.EXE"}, "WP.COM", kv::PROGRAM_NOT_FOUND, "WP.COM"},
       {{"WP.COM"}, "WP.EXE", kv::PROGRAM_NOT_FOUND, "WP.EXE"},
       {{}, "WP", kv::PROGRAM_NOT_FOUND, "WP."},  // the last one tried
@@ -172,6 +173,9 @@ TEST_F(ProgramFilesTest, SearchPathTakesTheFirstEntryThatHoldsTheProgram) {
       {".;C:\\BIN", "WP", kv::PROGRAM_COM, ".\\WP.COM"},       // "." is the current directory
       {"C:\\", "WP", kv::PROGRAM_COM, "C:\\WP.COM"},
       {";;C:\\UTIL;", "ZIP", kv::PROGRAM_EXE, "C:\\UTIL\\ZIP.EXE"},
+      {";C:\\BIN", "WP", kv::PROGRAM_COM, "\\WP.COM"},  // an empty entry: the root, not C:\WORK
+      {"C:\\NONE;", "WP", kv::PROGRAM_COM, "\\WP.COM"},
+      {"C:\\BIN", "wp.exe", kv::PROGRAM_OTHER, "C:\\BIN\\wp.exe"},
       {"C:\\BIN", "D:\\ELSE\\WP.EXE", kv::PROGRAM_EXE, "C:\\BIN\\WP.EXE"},  // the name's directory is not used
       {"C:\\BIN", "WP.BAT", kv::PROGRAM_NOT_FOUND, "C:\\BIN\\WP.BAT"},
       {"C:\\DOS;C:\\BIN", "ZIP", kv::PROGRAM_NOT_FOUND, "C:\\BIN\\ZIP."},

@@ -23,6 +23,7 @@
 #include "frame_fixture.h"
 #include "platform/headless_console.h"
 #include "toolkit/form_context.h"
+#include "toolkit/input_event.h"
 #include "toolkit/input_state.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/video_state.h"
@@ -47,7 +48,24 @@ class ProgramFrame : public kvtest::FrameTest {
   void write_config(const kv::ConfigRecord& record) {
     ASSERT_EQ(kv::write_config("C:\\KV\\MENU.CNF", record, 0), kv::CONFIG_OK);
   }
+  // A program of its own: a fresh machine on the same drive, with `keys` as
+  // its KV_SCRAMBLE_KEYS (none: not set), whose message boxes are answered
+  // with Enter once they stand on the screen; `boxes` gets each screen.
+  void next_program(const char* keys) {
+    use_profile(pc::MachineProfile{});
+    if (keys != nullptr) set_environment({{"KV_SCRAMBLE_KEYS", keys}});
+    ASSERT_EQ(dos::change_directory("C:\\KV"), dos::kOk);
+    boxes.clear();
+    kv::input_state().idle_hook = [this](kv::InputEvent& event) {
+      if (event.ready != 0 || console->pending() != 0 || machine->keys_waiting() != 0) return;
+      std::string screen;
+      for (int row = 0; row < 25; ++row) screen += pc::screen_row(*machine, row) + "\n";
+      boxes.push_back(screen);
+      console->key(0x1C0D);
+    };
+  }
   std::array<kv::MenuPathEntry, 6> path{};
+  std::vector<std::string> boxes;
 };
 
 TEST_F(ProgramFrame, AStartWithTheMarkerSetsUpEverythingAndDisablesTheBreak) {
@@ -77,12 +95,87 @@ TEST_F(ProgramFrame, AStartWithoutTheMarkerHandsOverToTheBatchLoop) {
 }
 
 TEST_F(ProgramFrame, AnUnreadableMenuCnfGivesTheDefaultColoursNotBlackOnBlack) {
+  next_program(nullptr);
   drive_c.write("KV/MENU.CNF", "not a configuration file");
   start({"C:\\KV\\KVSHELL.EXE", "255"});
   kv::ConfigRecord defaults;
   kv::default_config(defaults);
   EXPECT_EQ(kv::config().colours.background_colour, defaults.colours.background_colour);
   EXPECT_NE(kv::config().colours.selection_colour, kv::config().colours.background_colour);
+}
+
+// The start that had to replace MENU.CNF says so once, in a box: which
+// file, where it is kept, that the defaults are in use.
+TEST_F(ProgramFrame, ASetAsideConfigurationIsToldOnceInAMessageBox) {
+  next_program(nullptr);
+  drive_c.write("KV/MENU.CNF", "not a configuration file");
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  for (const char* line : {"The Configuration File", "C:\\KV\\MENU.CNF", "It Was Kept As C:\\KV\\MENU.BAD.",
+                           "The Default Settings Are In Use."}) {
+    EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in\n" << boxes[0];
+  }
+  EXPECT_EQ(drive_c.read("KV/MENU.BAD"), "not a configuration file");
+  next_program(nullptr);
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  EXPECT_TRUE(boxes.empty()) << "the fresh MENU.CNF reads";
+}
+
+// A first start ends without a screen to tell it on: a MENU.CNF it cannot
+// read is left for the start from MAIN.BAT, even with a display option to
+// keep.
+TEST_F(ProgramFrame, AFirstStartLeavesAnUnreadableConfigurationForTheStartThatTellsIt) {
+  next_program(nullptr);
+  drive_c.write("KV/MENU.CNF", "not a configuration file");
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "/BIOS"}), 0);
+  EXPECT_EQ(drive_c.read("KV/MENU.CNF"), "not a configuration file");
+  EXPECT_FALSE(host_exists("KV/MENU.BAD"));
+  next_program(nullptr);
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("It Was Kept As C:\\KV\\MENU.BAD."), std::string::npos) << boxes[0];
+}
+
+// Starts with another KV_SCRAMBLE_KEYS, then again with the right ones:
+// each sets aside what it cannot read, and the original settings survive
+// both under MENU.BAD.
+TEST_F(ProgramFrame, OtherScrambleKeysNeverCostTheConfiguration) {
+  kv::ConfigRecord original;
+  kv::default_config(original);
+  kv::set_text(original.exit_password, "EXITWORD");
+  kv::set_text(original.menu_title_1, "OUR OWN TITLE");
+  write_config(original);
+  const std::string original_bytes = drive_c.read("KV/MENU.CNF");
+
+  next_program("101,202,303,404,505");
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(kv::text_of(kv::config().exit_password), "") << "the defaults are in use";
+
+  next_program(nullptr);
+  EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", "255"}), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("It Was Kept As C:\\KV\\MENU.BA1."), std::string::npos) << boxes[0];
+  EXPECT_EQ(drive_c.read("KV/MENU.BAD"), original_bytes);
+  kv::ConfigRecord kept;
+  ASSERT_EQ(kv::read_config("C:\\KV\\MENU.BAD", kept, 0), kv::CONFIG_OK);
+  EXPECT_EQ(kept, original);
+}
+
+// A KV_SCRAMBLE_KEYS that does not parse ends the program before it writes
+// anything, with or without the marker.
+TEST_F(ProgramFrame, ABadScrambleKeySettingStopsTheStartBeforeAnyFileIsWritten) {
+  for (const char* marker : {"255", ""}) {
+    SCOPED_TRACE(std::string("marker '") + marker + "'");
+    next_program("1,2,3");
+    EXPECT_EQ(start({"C:\\KV\\KVSHELL.EXE", marker}), 1);
+    std::string screen;
+    for (int row = 0; row < 25; ++row) screen += pc::screen_row(*machine, row);
+    EXPECT_NE(screen.find("KV_SCRAMBLE_KEYS"), std::string::npos) << screen;
+    EXPECT_FALSE(host_exists("KV/MAIN.BAT"));
+    EXPECT_FALSE(host_exists("KV/MENU.CNF"));
+    EXPECT_FALSE(host_exists("KV/00000000.USR"));
+  }
 }
 
 TEST_F(ProgramFrame, TheContrastColourStandsOutFromTheBackground) {

@@ -14,6 +14,8 @@
 #include "common/scrambler.h"
 #include "data_file_fixture.h"
 #include "platform/dos.h"
+#include "platform/headless_console.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -152,9 +154,26 @@ TEST_F(ScrambleKeySetting, SiteKeysReplaceTheBuiltInOnesAndAreReadOnce) {
   EXPECT_EQ(kv::scramble_key_value(kv::SCRAMBLE_KEY_HEADER), 1u);
 }
 
-TEST_F(ScrambleKeySetting, SettingThatDoesNotParseLeavesTheBuiltInKeys) {
-  dos::set_env("KV_SCRAMBLE_KEYS", "101,202");
-  EXPECT_EQ(kv::scramble_keys(), kv::DEFAULT_SCRAMBLE_KEYS);
+// Files written with the keys meant would look damaged under the built-in
+// ones and be replaced: a setting that is there but does not parse stops
+// the program at the first use of the keys, and says which setting.
+TEST_F(ScrambleKeySetting, SettingThatDoesNotParseStopsTheProgramNamingIt) {
+  for (const char* setting : {"101,202", "", "0,1,2,3,4", "101;202;303;404;505", "a,b,c,d,e"}) {
+    SCOPED_TRACE(std::string("KV_SCRAMBLE_KEYS=") + setting);
+    make_machine(pc::MachineProfile{});
+    kv::reset_common_state();
+    dos::set_env("KV_SCRAMBLE_KEYS", setting);
+    int code = -1;
+    try {
+      kv::scramble_keys();
+    } catch (const pc::ProgramExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, 1);
+    std::string screen;
+    for (int row = 0; row < 25; ++row) screen += pc::screen_row(*machine, row);
+    EXPECT_NE(screen.find("KV_SCRAMBLE_KEYS must be five numbers"), std::string::npos) << screen;
+  }
 }
 
 TEST_F(ScrambleKeySetting, FixedKeyFormUsesTheKeyInForce) {

@@ -107,4 +107,21 @@ TEST_F(IntegrityEndToEnd, AChangedProgramShowsTheAlarmAndDoesNotRunWhenRefused) 
   EXPECT_EQ(root.read("KV/MAIN.BAT").find("HELLO"), std::string::npos) << root.read("KV/MAIN.BAT");
 }
 
+// A KVSETUP that is not the one this shell was built with raises the alarm
+// at the first start, though it carries a stamp of its own that fits it.
+TEST_F(IntegrityEndToEnd, AKvSetupOtherThanTheOneBuiltWithTheShellShowsTheAlarm) {
+  std::filesystem::copy_file(KV_STANDIN_SETUP, root / "KV/kvsetup");
+  const std::string command = "cd " + kvtest::shell_quoted(root / "KV") +
+                              " && env -u KV_SESSION -u KV_INTERPRETER -u COMSPEC -u KVEXE -u KVDAT -u TMP -u KV"
+                              " KV_DRIVES=C=" + kvtest::shell_quoted(root.path()) +
+                              " TMPDIR=" + kvtest::shell_quoted(root / "tmp") + " KV_MOUSE=off ./kvshell /bios";
+  ASSERT_TRUE(pane.start(command, 80, 25, "xterm", root));
+  ASSERT_TRUE(wait_for([&] { return pane_shows(pane, "Do You Want To Erase 'KVSETUP.EXE'?"); })) << pane.capture();
+  EXPECT_TRUE(pane_shows(pane, "Warning: KVSETUP.EXE has been changed!")) << pane.capture();
+  pane.literal("n");
+  ASSERT_TRUE(wait_for([&] { return !pane_shows(pane, "Failed Detection"); })) << pane.capture();
+  EXPECT_FALSE(pane_shows(pane, "A) Tools")) << "the shell ends at the prompt\n" << pane.capture();
+  EXPECT_TRUE(std::filesystem::exists(root / "KV/kvsetup")) << "kept when not erased";
+}
+
 }  // namespace

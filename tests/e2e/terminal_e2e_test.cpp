@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -126,15 +127,33 @@ TEST_F(TerminalEndToEndExits, FatalSignalRestoresTheTerminal) {
   expect_cooked(read_file(dir / "stty"));
 }
 
-TEST_F(TerminalEndToEndExits, SmallTerminalGetsAMessageAndNoScreen) {
-  TmuxSession tmux("small");
+// A terminal too small gets a message and a wait: Esc leaves without a
+// screen, a terminal made large enough gets the program's screen.
+TEST_F(TerminalEndToEndExits, SmallTerminalWaitsWithAMessageUntilEscOrLargeEnough) {
+  {
+    TmuxSession tmux("small");
+    ASSERT_TRUE(tmux.start(pane_command(dir), 60, 20, "tmux-256color", dir));
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return tmux.capture().find("press Esc") != std::string::npos; }))
+        << tmux.capture();
+    std::string pane = tmux.capture();
+    EXPECT_NE(pane.find("at least 80 columns by 25 rows"), std::string::npos) << pane;
+    tmux.keys("Escape");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return std::ifstream(dir / "done").good(); })) << tmux.capture();
+    EXPECT_EQ(read_file(dir / "status"), "0\n");
+    pane = tmux.capture();
+    EXPECT_EQ(pane.find("Kelvara terminal probe"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("at least 80 columns"), std::string::npos) << "the message is gone\n" << pane;
+    expect_cooked(read_file(dir / "stty"));
+  }
+  std::filesystem::remove(dir / "done");
+  TmuxSession tmux("grown");
   ASSERT_TRUE(tmux.start(pane_command(dir), 60, 20, "tmux-256color", dir));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return std::ifstream(dir / "done").good(); }));
-  EXPECT_EQ(read_file(dir / "status"), "1\n");
-  std::string pane = tmux.capture();
-  EXPECT_NE(pane.find("at least 80 columns by 25 rows"), std::string::npos) << pane;
-  EXPECT_EQ(pane.find("Kelvara terminal probe"), std::string::npos) << pane;
-  expect_cooked(read_file(dir / "stty"));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return tmux.capture().find("press Esc") != std::string::npos; }))
+      << tmux.capture();
+  tmux.tmux("resize-window -t probe -x 80 -y 25");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return tmux.capture().find("Kelvara terminal probe") != std::string::npos; }))
+      << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("at least 80 columns"), std::string::npos) << tmux.capture();
 }
 
 }  // namespace

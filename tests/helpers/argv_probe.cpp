@@ -1,8 +1,10 @@
 // ARGVPROB: appends to the file named by KV_PROBE_OUT one record of how it
 // was started: its arguments (bytes other than printable ASCII as \xHH),
 // its working folder, whether SIGINT is ignored, the variables named by
-// KV_PROBE_SHOW, and what it read on standard input when the first
-// argument is "stdin". It writes "probe output" to its standard output.
+// KV_PROBE_SHOW, its process id, and what it read on standard input when
+// the first argument is "stdin". It writes "probe output" to its standard
+// output. With the first argument "wait" it then waits until a signal ends
+// it.
 
 #include <signal.h>
 #include <unistd.h>
@@ -59,11 +61,15 @@ int main(int argc, char** argv) {
     for (ssize_t n; (n = read(0, buffer, sizeof buffer)) > 0;) input.append(buffer, static_cast<size_t>(n));
     record += "stdin=" + escaped(input.c_str()) + "\n";
   }
+  record += "pid=" + std::to_string(getpid()) + "\n";
   record += "end\n";
   FILE* out = std::fopen(out_name, "a");
   if (out == nullptr) return 3;
   std::fputs(record.c_str(), out);
   std::fclose(out);
   std::puts("probe output");
+  if (argc > 1 && std::strcmp(argv[1], "wait") == 0) {
+    for (;;) pause();
+  }
   return 0;
 }

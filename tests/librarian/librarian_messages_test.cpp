@@ -9,6 +9,7 @@
 #include "librarian_fixture.h"
 #include "toolkit/lowlevel/cursor.h"
 #include "toolkit/lowlevel/screen_output.h"
+#include "librarian/librarian_screen.h"
 
 namespace {
 
@@ -83,6 +84,112 @@ TEST_F(LibrarianMessagesTest, AMessageThatStaysIsClosedThroughTheMessageWindow) 
   kv::close_popup_window(kv::librarian_state().message_window);
   EXPECT_FALSE(kv::librarian_state().message_window);
   EXPECT_EQ(row(13).substr(0, 16), "under the window");
+}
+
+}  // namespace
+
+namespace {
+
+class LibrarianHelpersTest : public kvtest::LibrarianTest {};
+
+TEST_F(LibrarianHelpersTest, TheMessageTableHoldsTheTextsOfTheScreens) {
+  const std::vector<std::string> want = {
+      "Delete this record permanently Y/N?  [ ]",
+      "",
+      "Executable, Description and Class fields must be filled in.",
+      "One Moment for re-indexing.",
+      "Deleting...",
+      "Updating...",
+      "No database found.",
+      "Building database.  One moment please.",
+      "The Merge file specified does not exist.",
+      "That is not a valid category.",
+      "Unable To Write To The File!",
+  };
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(kv::librarian_message_text(static_cast<int>(i)), want[i]) << i;
+  EXPECT_EQ(kv::librarian_message_text(11), "");
+  EXPECT_EQ(kv::librarian_message_text(-1), "");
+}
+
+TEST_F(LibrarianHelpersTest, AMessageWindowIsCentredOnItsText) {
+  // "Deleting..." has 11 characters: a window from column 32 to 47, the text from 34.
+  kv::librarian_message(4, kv::MESSAGE_STAYS);
+  EXPECT_EQ(text(32, 12, 16), "\xC9" + std::string(14, '\xCD') + "\xBB");
+  EXPECT_EQ(text(32, 13, 16), "\xBA Deleting...  \xBA");
+  EXPECT_EQ(text(32, 14, 16), "\xC8" + std::string(14, '\xCD') + "\xBC");
+}
+
+TEST_F(LibrarianHelpersTest, TheKeyBarSpreadsItsEntriesWithEqualGaps) {
+  struct Case {
+    std::vector<std::string_view> keys, labels;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{"F1", "F2", "F3", "F4", "F10"},
+       {"Add", "Delete", "Edit", "Sort", "Exit"},
+       "        F1 Add      F2 Delete      F3 Edit      F4 Sort      F10 Exit"},
+      {{"F10", "Esc"}, {"Save Edits and return", "Discard Changes"},
+       "            F10 Save Edits and return          Esc Discard Changes"},
+      {{"A"}, {"b"}, std::string(38, ' ') + "A b"},
+  };
+  for (const Case& c : cases) {
+    kv::put_string(0, 20, 7, 0, std::string(80, 'x'));
+    kv::draw_key_help_bar(c.keys, c.labels, 20, 0x0F, 0x0E, 0x01);
+    std::string want = c.row;
+    want.resize(78, ' ');
+    EXPECT_EQ(row(20), "xx" + want.substr(2) + "xx") << c.row << ": blanked from column 2 to 77";
+    const size_t key = want.find_first_not_of(' ');
+    EXPECT_EQ(pc::screen_attribute(*machine, static_cast<int>(key), 20), 0x1F);
+    EXPECT_EQ(pc::screen_attribute(*machine, static_cast<int>(key + c.keys[0].size() + 1), 20), 0x1E);
+    EXPECT_EQ(pc::screen_attribute(*machine, 2, 20), 0x1E) << "the blanks in the label colour";
+  }
+}
+
+TEST_F(LibrarianHelpersTest, CharIndexAndPrintLines) {
+  struct Case {
+    char c;
+    const char* text;
+    int want;
+  };
+  for (const Case& c : {Case{'/', "/BIOS", 0}, Case{'/', "A/B", 1}, Case{'/', "BIOS", -1}, Case{'x', "", -1},
+                        Case{'a', "banana", 1}}) {
+    EXPECT_EQ(kv::char_index(c.c, c.text), c.want) << c.c << " in \"" << c.text << '"';
+  }
+  const std::vector<std::string_view> lines = {"one", "two", "three"};
+  kv::print_lines(5, 2, 0x0E, 0x01, lines);
+  EXPECT_EQ(text(5, 2, 3), "one");
+  EXPECT_EQ(text(5, 4, 5), "three");
+  EXPECT_EQ(pc::screen_attribute(*machine, 5, 3), 0x1E);
+}
+
+TEST_F(LibrarianHelpersTest, WaitKeySleepsInTheKeyboardUntilAKeyComes) {
+  int waits = 0;
+  on_wait = [&] { ++waits; };
+  console->key(0x3B00, 5'000'000);  // F1, five seconds on
+  EXPECT_EQ(kv::wait_key(), 0x3B00);
+  EXPECT_EQ(waits, 1) << "no loop of polls while it waits";
+  console->key(0x1C0D, clock->monotonic_us() + 1'000'000);
+  EXPECT_EQ(kv::wait_key(), 0x0D) << "an ordinary key as its character";
+}
+
+TEST_F(LibrarianHelpersTest, WaitKeyDropsCtrlCWithTheErrorBeep) {
+  console->key(0x2E03);
+  console->key(0x1E61, clock->monotonic_us() + 1'000'000);  // after the beep has emptied the buffer
+  EXPECT_EQ(kv::wait_key(), 'a');
+  int beeps = 0;
+  for (const pc::Tone& t : machine->speaker.tones) beeps += t.frequency_hz == 700 ? 1 : 0;
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(LibrarianHelpersTest, TheInsertLockAndTheShortBeep) {
+  machine->memory.write8(0x417, 0x80);
+  EXPECT_EQ(kv::insert_mode_on(), 1);
+  machine->memory.write8(0x417, 0x7F);
+  EXPECT_EQ(kv::insert_mode_on(), 0);
+  kv::config().display_flags = 0;  // no "beep on error": the short beep sounds all the same
+  kv::short_beep();
+  ASSERT_EQ(machine->speaker.tones.size(), 1u);
+  EXPECT_EQ(machine->speaker.tones[0].frequency_hz, 500u);
 }
 
 }  // namespace

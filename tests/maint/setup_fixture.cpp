@@ -108,8 +108,12 @@ void SetupTest::install(const std::string& name) { drive_c.write("KV/" + name, "
 void SetupTest::install_idle_stop() {
   pc::Machine* m = machine;
   pc::HeadlessConsole* c = console;
-  kv::input_state().idle_hook = [m, c](kv::InputEvent& event) {
-    if (event.ready == 0 && c->pending() == 0 && m->keys_waiting() == 0) throw NothingLeftToRead{};
+  kv::input_state().idle_hook = [this, m, c](kv::InputEvent& event) {
+    if (event.ready == 0 && c->pending() == 0 && m->keys_waiting() == 0) {
+      // Pop-ups that close as the stop unwinds them take their screen along.
+      screen_at_stop = screen();
+      throw NothingLeftToRead{};
+    }
   };
 }
 
@@ -173,6 +177,10 @@ void SetupTest::start_program() {
 
 void SetupTest::open_editor(int mode) {
   start_program();
+  build_editor(mode);
+}
+
+void SetupTest::build_editor(int mode) {
   editor = std::make_unique<kv::MenuEditState>(kv::maintenance_file_paths(), path);
   kv::MenuEditState& s = *editor;
   kv::build_menu_editor_form(s, mode);

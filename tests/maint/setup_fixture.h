@@ -68,6 +68,9 @@ class SetupTest : public FrameTest {
     return true;
   }
 
+  // The screen as it stood when the run stopped for want of keys.
+  std::string screen_at_stop;
+
   std::string row(int r) const;
   int row_of(const std::string& text) const;
   std::string screen() const;
@@ -80,6 +83,8 @@ class SetupTest : public FrameTest {
   // the main menu as the menu editors open it.
   void start_program();
   void open_editor(int mode);
+  // The editor alone, on a program already started.
+  void build_editor(int mode);
   std::array<kv::MenuPathEntry, kv::MENU_EDIT_PATH_LEVELS> path{};
   std::unique_ptr<kv::MenuEditState> editor;
   // The editor's event with the line of `letter` as its previous item, as

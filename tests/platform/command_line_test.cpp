@@ -104,6 +104,9 @@ TEST(CommandLine, FindsTheCommandWordAndItsTail) {
                       WordCase{"  c:  ", "c:", "", BuiltIn::DriveChange},
                       WordCase{"C:MAIN.BAT", "C:MAIN.BAT", "", BuiltIn::None},
                       WordCase{"DIR/W", "DIR", "/W", BuiltIn::None},
+                      WordCase{"MAIN,A;B", "MAIN", ",A;B", BuiltIn::None},
+                      WordCase{"PROG=X", "PROG", "=X", BuiltIn::None},
+                      WordCase{"/opt/a=b,c x", "/opt/a=b,c", " x", BuiltIn::None},
                       WordCase{"C:\\KV\\KVSHELL.EXE \xFF  ", "C:\\KV\\KVSHELL.EXE", " \xFF  ", BuiltIn::None},
                       WordCase{"/usr/bin/top -d 1", "/usr/bin/top", " -d 1", BuiltIn::None},
                       WordCase{"./tool/x a", "./tool/x", " a", BuiltIn::None},
@@ -126,6 +129,29 @@ TEST(CommandLine, BatchParametersKeepQuotedBlanksAndStopAtNine) {
   EXPECT_EQ(p[1], "\xFF");
   EXPECT_EQ(p[2], "\"two words\"");
   EXPECT_EQ(p[9], "9");
+}
+
+// DOS splits a batch file's parameters at , ; and = as at blanks; inside
+// double quotes they are text.
+TEST(CommandLine, BatchParametersAreSeparatedByCommasSemicolonsAndEquals) {
+  struct Case {
+    std::string tail;
+    std::vector<std::string> parameters;  // %1 on
+  };
+  const Case cases[] = {
+      {" A,B", {"A", "B"}},
+      {" A;B=C", {"A", "B", "C"}},
+      {" ,A ,; =B,", {"A", "B"}},
+      {" KV=1", {"KV", "1"}},
+      {" \"A,B\" C", {"\"A,B\"", "C"}},
+      {",,,", {}},
+  };
+  for (const Case& c : cases) {
+    pc::CommandWord w = pc::split_command_word("MAIN" + c.tail);
+    std::vector<std::string> p = pc::batch_parameters(w);
+    ASSERT_FALSE(p.empty()) << c.tail;
+    EXPECT_EQ(std::vector<std::string>(p.begin() + 1, p.end()), c.parameters) << "tail: [" << c.tail << "]";
+  }
 }
 
 }  // namespace

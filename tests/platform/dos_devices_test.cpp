@@ -108,4 +108,42 @@ TEST_F(DosTest, TheConsoleHandlesWriteThroughTheVideoBios) {
   EXPECT_EQ(done, 0u);
 }
 
+// CON opened by name is the console, as the standard handles are; AUX and
+// COM1 to COM4 are a serial port that is never ready. Both are devices in
+// every directory and with any extension.
+TEST_F(DosTest, ConIsTheConsoleAndAuxIsNeverReady) {
+  dos::Handle con = open("C:\\CON.TXT", dos::kOpenReadWrite);
+  EXPECT_EQ(write(con, "Hi"), 2u);
+  EXPECT_EQ(machine->memory.read8(0xB8000), 'H');
+  uint16_t info = 0;
+  dos::device_info(con, info);
+  EXPECT_EQ(info & 0x83, 0x83) << "a device, the console's input and output";
+  dos::close_file(con);
+  EXPECT_FALSE(host_exists("CON.TXT"));
+
+  std::vector<pc::Registers> calls;
+  machine->set_vector(0x24, machine->register_host_handler([&](pc::Registers& r) {
+    calls.push_back(r);
+    r.set_al(3);  // fail
+  }));
+  for (const char* name : {"AUX", "aux.dat", "COM1", "COM4"}) {
+    calls.clear();
+    dos::Handle h = open(name, dos::kOpenReadWrite);
+    uint32_t done = 0;
+    EXPECT_EQ(dos::write_file(h, "x", 1, done), dos::kFailOnInt24) << name;
+    EXPECT_EQ(done, 0u) << name;
+    char c = 0;
+    EXPECT_NE(dos::read_file(h, &c, 1, done), dos::kOk) << name;
+    ASSERT_EQ(calls.size(), 2u) << name;
+    EXPECT_EQ(calls[0].ah() & 0x81, 0x81) << name << ": not a disk error, a write";
+    EXPECT_EQ(calls[1].ah() & 0x81, 0x80) << name << ": not a disk error, a read";
+    EXPECT_EQ(calls[0].di & 0xFF, 0x02) << name << ": not ready";
+    dos::close_file(h);
+  }
+  uint32_t done = 0;
+  calls.clear();
+  EXPECT_NE(dos::write_file(3, "x", 1, done), dos::kOk) << "the standard serial handle is AUX";
+  EXPECT_EQ(calls.size(), 1u);
+}
+
 }  // namespace

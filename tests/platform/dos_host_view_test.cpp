@@ -136,15 +136,17 @@ TEST_F(DosTest, AFolderAlreadySeenIsNotReadAgainWhileItIsUnchanged) {
   for (int i = 0; i < 50; ++i) drive_c.write("f" + std::to_string(i) + ".txt", "x");
   age_folder(drive_c.path());
   dos::HostFolderCache& cache = dos::kernel_state().folders;
-  EXPECT_EQ(open_error("F1.TXT"), dos::kOk);
-  uint64_t scans = cache.scans();
+  // Names that exist in upper or lower case are found without a scan.
   for (int i = 0; i < 50; ++i) EXPECT_EQ(open_error("F" + std::to_string(i) + ".TXT"), dos::kOk);
+  EXPECT_EQ(cache.scans(), 0u);
+  // A missing name needs one scan, and no more while the folder is unchanged.
   EXPECT_EQ(open_error("MISSING.TXT"), dos::kFileNotFound);
-  EXPECT_EQ(cache.scans(), scans);
+  EXPECT_EQ(open_error("OTHER.TXT"), dos::kFileNotFound);
+  EXPECT_EQ(cache.scans(), 1u);
   // A change shows at the next use.
-  drive_c.write("late.txt", "x");
+  drive_c.write("Late.Txt", "x");
   EXPECT_EQ(open_error("LATE.TXT"), dos::kOk);
-  EXPECT_EQ(cache.scans(), scans + 1);
+  EXPECT_EQ(cache.scans(), 2u);
 }
 
 TEST_F(DosTest, OurOwnChangesShowAtOnce) {

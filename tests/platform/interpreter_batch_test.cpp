@@ -225,8 +225,10 @@ TEST_F(InterpreterTest, DriveChangesAndCdWorkOnEveryDrive) {
       {"CD C:\\", "", "D:\\DATA>"},
       {"c:", "", "C:\\>"},
       {"CD \\NOPE", "Invalid directory\n", "C:\\>"},
-      {"Q:", "Invalid drive\n", "C:\\>"},
-      {"CD Q:", "Invalid drive\n", "C:\\>"},
+      {"Q:", "Invalid drive specification\n", "C:\\>"},
+      {"CD Q:", "Invalid drive specification\n", "C:\\>"},
+      {"CD Q:\\KV", "Invalid drive specification\n", "C:\\>"},
+      {"A:", "Not ready reading drive A\n", "C:\\>"},
       {"D:", "", "D:\\DATA>"},
   };
   for (const Step& step : steps) {
@@ -352,7 +354,7 @@ TEST_F(InterpreterTest, AProgramWritesIntoItsRedirectionAndReadsABuiltInsPipe) {
 TEST_F(InterpreterTest, AValueWithAPipeOrRedirectionStaysAnArgument) {
   dos::set_env("X", "a|PROG2 > MADE.TXT");
   drive_c.write("V.BAT", "@ECHO OFF\r\nPROG %X% %1\r\n");
-  interpreter().run_line("V ;$HOME`id`");
+  interpreter().run_line("V \";$HOME`id`\"");
   ASSERT_EQ(processes.started.size(), 1u);
   EXPECT_EQ(processes.started[0].argv,
             (std::vector<std::string>{"C:\\PROG.EXE", "a|PROG2", ">", "MADE.TXT", ";$HOME`id`"}));
@@ -371,6 +373,8 @@ TEST_F(InterpreterTest, MessagesForWhatCannotRun) {
       {"PROG < MISSING.TXT", "File not found\n"},
       {"SET NOEQUALS", "Syntax error\n"},
       {"README.TXT", "Bad command or file name\n"},
+      {"Q:PROG x", "Invalid drive specification\n"},
+      {"Q:\\KV\\PROG", "Invalid drive specification\n"},
   };
   for (const Case& c : cases) {
     fake_console.output.clear();
@@ -407,6 +411,172 @@ TEST_F(InterpreterTest, ExitEndsTheInterpreterAndItsBatchFiles) {
   InterpreterTest::interpreter_.reset();
   interpreter().run_prompt();
   EXPECT_EQ(fake_console.output, "C:\\>one\nC:\\>");
+}
+
+// The machine's primary interpreter runs the batch loop: EXIT in a batch
+// file, or in one it calls, does not leave it. Typed at its prompt EXIT
+// still ends it; a secondary interpreter obeys EXIT everywhere.
+TEST_F(InterpreterTest, OnlyASecondaryInterpreterObeysExitInABatchFile) {
+  drive_c.write("Q.BAT", "@ECHO OFF\r\nEXIT\r\nECHO after exit\r\n");
+  drive_c.write("R.BAT", "@ECHO OFF\r\nCALL Q\r\nECHO back in r\r\n");
+  struct Case {
+    bool primary;
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {true, "Q", "after exit\n"},
+      {true, "R", "after exit\nback in r\n"},
+      {false, "Q", ""},
+      {false, "R", ""},
+  };
+  for (const Case& c : cases) {
+    interpreter_.reset();
+    fake_console.output.clear();
+    interpreter().set_primary(c.primary);
+    interpreter().run_line(c.line);
+    EXPECT_EQ(fake_console.output, c.output) << c.line << (c.primary ? " in the primary" : " in a secondary");
+    EXPECT_EQ(interpreter().exited(), !c.primary) << c.line;
+  }
+  interpreter_.reset();
+  fake_console.output.clear();
+  fake_console.lines = {"EXIT", "ECHO not read"};
+  interpreter().set_primary(true);
+  interpreter().run_prompt();
+  EXPECT_TRUE(interpreter().exited());
+  EXPECT_EQ(fake_console.output, "C:\\>");
+}
+
+// The shell's line of MAIN.BAT hands the file to the shell, which rewrites
+// it before it ends. A shell that ends without rewriting it has not
+// started: the lines after its line are the last run's (the application),
+// and the batch loop ends instead of running them again.
+TEST_F(InterpreterTest, TheLinesAfterTheShellsLineRunOnlyWhenTheShellRewroteTheFile) {
+  const std::string last_run =
+      "@ECHO OFF\r\nKVSHELL \xFF   %1 %2 %3 %4 %5\r\nPROG\r\nC:\r\nCD \\\r\nMAIN /D1\r\n\x1A";
+  struct Case {
+    const char* what;
+    std::optional<std::string> rewrite;  // what the shell's first run writes
+    int code;
+    std::vector<std::string> started;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"ends at once with an error", std::nullopt, 1, {"C:\\KVSHELL.EXE"}, ""},
+      {"is killed", std::nullopt, 128 + 9, {"C:\\KVSHELL.EXE"}, ""},
+      {"cannot create the file", std::nullopt, 0, {"C:\\KVSHELL.EXE"}, ""},
+      // The same application chosen again writes the same bytes; the run
+      // after it does not rewrite.
+      {"rewrites the same bytes", last_run, 0, {"C:\\KVSHELL.EXE", "C:\\PROG.EXE", "C:\\KVSHELL.EXE"}, ""},
+      {"writes the exit batch", "@ECHO OFF\r\nKVSHELL \xFF   %1 %2 %3 %4 %5\r\nECHO bye\r\n", 0,
+       {"C:\\KVSHELL.EXE"}, "bye\n"},
+  };
+  for (const Case& c : cases) {
+    drive_c.write("MAIN.BAT", last_run);
+    processes.started.clear();
+    int shell_runs = 0;
+    processes.run = [&](const pc::ChildProgram& p) {
+      if (base_name(p) != "C:\\KVSHELL.EXE") return 0;
+      ++shell_runs;
+      if (shell_runs == 1 && c.rewrite) drive_c.write("MAIN.BAT", *c.rewrite);
+      // A loop that runs away is stopped, to fail the test, not hang it.
+      if (shell_runs == 5) drive_c.write("MAIN.BAT", "@ECHO OFF\r\nKVSHELL \xFF   %1 %2 %3 %4 %5\r\n");
+      return shell_runs == 1 ? c.code : 1;
+    };
+    interpreter_.reset();
+    fake_console.output.clear();
+    interpreter().run_line("MAIN");
+    std::vector<std::string> started;
+    for (const pc::ChildProgram& p : processes.started) started.push_back(base_name(p));
+    EXPECT_EQ(started, c.started) << "a shell that " << c.what;
+    EXPECT_EQ(fake_console.output, c.output) << "a shell that " << c.what;
+  }
+}
+
+// A program that the user left at once (Esc while it waited for a larger
+// terminal) ends the whole batch loop, however deep. An interpreter
+// started inside the loop ends too and leaves the word for the primary one,
+// which takes it.
+TEST_F(InterpreterTest, AProgramLeftWithEscEndsTheWholeBatchLoop) {
+  drive_c.write("L.BAT", "@ECHO OFF\r\nCALL M\r\nECHO not reached in l\r\n");
+  drive_c.write("M.BAT", "PROG\r\nECHO not reached in m\r\n");
+  for (bool primary : {true, false}) {
+    use_session();
+    processes.run = [&](const pc::ChildProgram&) {
+      leave_in_session([](pc::Session& s) { s.leave_batch_loop = true; });
+      return 0;
+    };
+    interpreter_.reset();
+    fake_console.output.clear();
+    interpreter().set_primary(primary);
+    interpreter().run_line("L");
+    EXPECT_EQ(fake_console.output, "") << (primary ? "primary" : "secondary");
+    EXPECT_EQ(interpreter().exited(), !primary);
+    EXPECT_EQ(session.data.leave_batch_loop, !primary);
+  }
+}
+
+// DOS runs a batch file without what would follow it in a pipe; the
+// commands that pipe into it run first, their output going nowhere.
+TEST_F(InterpreterTest, APipeIntoABatchFileRunsTheCommandsBeforeIt) {
+  drive_c.write("B.BAT", "@ECHO in b %1\r\n");
+  std::vector<bool> output_to_null;
+  processes.run = [&](const pc::ChildProgram& p) {
+    struct stat out{}, null{};
+    output_to_null.push_back(p.output_fd >= 0 && fstat(p.output_fd, &out) == 0 && stat("/dev/null", &null) == 0 &&
+                             out.st_rdev == null.st_rdev);
+    return 0;
+  };
+  interpreter().run_line("PROG one | PROG2 | B x | PROG");
+  ASSERT_EQ(processes.started.size(), 2u);
+  EXPECT_EQ(base_name(processes.started[0]), "C:\\PROG.EXE");
+  EXPECT_EQ(base_name(processes.started[1]), "C:\\PROG2.EXE");
+  EXPECT_EQ(output_to_null, (std::vector<bool>{false, true}));
+  EXPECT_EQ(fake_console.output, "in b x\n");
+  fake_console.output.clear();
+  interpreter().run_line("ECHO gone | B y");
+  EXPECT_EQ(fake_console.output, "in b y\n");
+}
+
+// CON is the terminal; AUX (and COM1 to COM4) a serial port that is never
+// ready: a command that would use it is not run.
+TEST_F(InterpreterTest, ConIsTheTerminalAndAuxIsNeverReady) {
+  struct Case {
+    const char* line;
+    const char* output;
+    size_t started;
+  };
+  const Case cases[] = {
+      {"ECHO to the screen > CON", "to the screen \n", 0},
+      {"ECHO x > C:\\CON.TXT", "x \n", 0},
+      {"PROG > CON", "", 1},
+      {"ECHO x > AUX", "Not ready error writing device AUX\n", 0},
+      {"PROG < C:\\AUX.TXT", "Not ready error reading device AUX\n", 0},
+      {"PROG > COM1", "Not ready error writing device COM1\n", 0},
+  };
+  for (const Case& c : cases) {
+    processes.started.clear();
+    fake_console.output.clear();
+    interpreter().run_line(c.line);
+    EXPECT_EQ(fake_console.output, c.output) << c.line;
+    ASSERT_EQ(processes.started.size(), c.started) << c.line;
+    if (c.started > 0) {
+      EXPECT_EQ(processes.started[0].output_fd, -1) << c.line << ": the program has the terminal";
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(drive_c / "CON.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(drive_c / "AUX"));
+}
+
+// A program ended by a signal (kill -9) cannot give the terminal back: the
+// console is told, and puts back what the terminal had before.
+TEST_F(InterpreterTest, AProgramEndedByASignalHasTheTerminalPutBack) {
+  for (int code : {0, 1, 128 + 9, 128 + 15}) {
+    processes.run = [code](const pc::ChildProgram&) { return code; };
+    interpreter().run_line("PROG");
+  }
+  interpreter().run_line("ECHO no program");
+  EXPECT_EQ(fake_console.ended_by_signal, (std::vector<bool>{false, false, true, true}));
 }
 
 }  // namespace

@@ -7,9 +7,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/command_interpreter.h"
 #include "platform/dos.h"
@@ -36,6 +43,24 @@ std::vector<std::string> probe_records(const std::string& log) {
     }
   }
   return records;
+}
+
+// Waits up to a few seconds for `done`.
+bool wait_for(const std::function<bool()>& done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+// A process that has ended but is not yet reaped (its parent is gone) no
+// longer runs.
+bool running(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
 class ProgramsTest : public kvtest::MachineTest {
@@ -76,6 +101,32 @@ class ProgramsTest : public kvtest::MachineTest {
 
   std::vector<std::string> records() { return probe_records(drive_c.read("probe.log")); }
 
+  // Starts the interpreter as a Linux shell would, with no session above
+  // it (it makes its own in `temporary`), reading `input` and writing into
+  // OUT.TXT of drive C:. Returns its process id.
+  int start_interpreter_from_linux(const std::vector<std::string>& arguments, const std::string& input,
+                                   const kvtest::TempDir& temporary) {
+    drive_c.write("in.txt", input);
+    pc::ChildProgram child;
+    child.host_path = drive_c / "kvcmd";
+    child.argv = {child.host_path};
+    child.argv.insert(child.argv.end(), arguments.begin(), arguments.end());
+    for (std::string& e : dos::host_environment()) {
+      if (e.starts_with("KV_SESSION=") || e.starts_with("KV_INTERPRETER=") || e.starts_with("TMPDIR=")) continue;
+      child.environment.push_back(e);
+    }
+    child.environment.push_back("TMPDIR=" + temporary.path());
+    child.working_directory = drive_c.path();
+    child.input_fd = ::open((drive_c / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    child.output_fd = ::open((drive_c / "OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int error = 0;
+    int id = processes_.start(child, error);
+    ::close(child.input_fd);
+    ::close(child.output_fd);
+    EXPECT_NE(id, 0) << error;
+    return id;
+  }
+
   kvtest::FakeInterpreterConsole console_;
   pc::HostProcesses processes_;
   pc::ProgramSession session_;
@@ -114,7 +165,7 @@ TEST_F(ProgramsTest, ShellCharactersReachTheProgramAsPlainText) {
   drive_c.write("P.BAT", "@ARGVPROB %1 %ANSWER%\r\n");
   dos::set_env("ANSWER", "$(touch MADE)|x");
   interpreter().run_line("ARGVPROB x;touch MADE `touch MADE` $HOME &&b > NUL");
-  interpreter().run_line("P ;touch${IFS}MADE");
+  interpreter().run_line("P \";touch${IFS}MADE\"");
   std::vector<std::string> r = records();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_NE(r[0].find("argc=7\nargv[0]=C:\\x5CARGVPROB.EXE\nargv[1]=x;touch\nargv[2]=MADE\n"
@@ -243,6 +294,67 @@ TEST_F(ProgramsTest, AProgramOutsideEveryDriveGetsADriveForItsFolder) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_NE(r[0].find("argv[0]=Z:\\x5CARGVPROB.EXE\nargv[1]=from\nargv[2]=z\n"), std::string::npos) << r[0];
   EXPECT_NE(r[0].find("cwd="), std::string::npos);
+}
+
+// "kvcmd /C" runs its first argument as a command line, blanks and
+// redirections included; later arguments arrive as they were given.
+TEST_F(ProgramsTest, TheCommandAfterSlashCIsACommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* output;
+  };
+  const Case cases[] = {
+      {{"/C", "ECHO hi there"}, "hi there\n"},
+      {{"/c", "ECHO two words", "a b"}, "two words \"a b\"\n"},
+      {{"ECHO", "one", "two"}, "one two\n"},
+      {{"/C", "ECHO into a file> C:\\FILE.TXT"}, ""},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir temporary;
+    int id = start_interpreter_from_linux(c.arguments, "", temporary);
+    EXPECT_EQ(processes_.wait(id), 0);
+    EXPECT_EQ(drive_c.read("OUT.TXT"), c.output) << c.arguments[1];
+  }
+  EXPECT_EQ(drive_c.read("FILE.TXT"), "into a file\r\n");
+}
+
+// An interpreter started with a command is a secondary one: EXIT in a
+// batch file ends it. The one a Linux shell starts for a prompt is the
+// machine's primary one, which runs the batch loop: EXIT in a batch file
+// does not end it; typed at its prompt, it does.
+TEST_F(ProgramsTest, OnlyThePrimaryInterpreterIgnoresExitInABatchFile) {
+  drive_c.write("Q.BAT", "@ECHO OFF\r\nEXIT\r\nECHO after exit\r\n");
+  kvtest::TempDir temporary;
+  int id = start_interpreter_from_linux({"/C", "Q"}, "", temporary);
+  EXPECT_EQ(processes_.wait(id), 0);
+  EXPECT_EQ(drive_c.read("OUT.TXT"), "");
+  id = start_interpreter_from_linux({}, "Q\nECHO still here\nEXIT\nECHO not read\n", temporary);
+  EXPECT_EQ(processes_.wait(id), 0);
+  EXPECT_EQ(drive_c.read("OUT.TXT"), "C:\\>after exit\nC:\\>still here\nC:\\>");
+}
+
+// Ended by SIGTERM or SIGHUP, the interpreter ends the program it waits
+// for and removes the session file it made.
+TEST_F(ProgramsTest, AnInterpreterEndedByASignalTakesItsProgramAndSessionWithIt) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    kvtest::TempDir temporary;
+    std::filesystem::remove(drive_c / "probe.log");
+    drive_c.write("W.BAT", "@ECHO OFF\r\nARGVPROB wait\r\n");
+    int id = start_interpreter_from_linux({"/C", "W"}, "", temporary);
+    ASSERT_TRUE(wait_for([&] { return drive_c.read("probe.log").find("end\n") != std::string::npos; }))
+        << "signal " << sig;
+    EXPECT_FALSE(std::filesystem::is_empty(temporary.path())) << "the session is there while it runs";
+    ASSERT_EQ(kill(id, sig), 0);
+    EXPECT_EQ(processes_.wait(id), 128 + sig);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "signal " << sig << " left the session";
+    std::string log = drive_c.read("probe.log");
+    size_t at = log.find("pid=");
+    ASSERT_NE(at, std::string::npos) << log;
+    int probe = std::atoi(log.c_str() + at + 4);
+    ASSERT_GT(probe, 0);
+    EXPECT_TRUE(wait_for([&] { return !running(probe); })) << "the program still runs after signal " << sig;
+    if (running(probe)) kill(probe, SIGKILL);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/bios_data.h"
 #include "platform/dos.h"
@@ -15,6 +24,8 @@
 #include "platform/session_file.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -29,6 +40,7 @@ pc::Session full_session() {
   s.keys = {0x2E63, 0x1C0D};
   s.break_disabled = true;
   s.insert_lock = true;
+  s.leave_batch_loop = true;
   s.screen.valid = true;
   s.screen.cursor_column = 5;
   s.screen.cursor_row = 24;
@@ -46,6 +58,7 @@ void expect_same(const pc::Session& a, const pc::Session& b) {
   EXPECT_EQ(a.keys, b.keys);
   EXPECT_EQ(a.break_disabled, b.break_disabled);
   EXPECT_EQ(a.insert_lock, b.insert_lock);
+  EXPECT_EQ(a.leave_batch_loop, b.leave_batch_loop);
   EXPECT_EQ(a.screen.valid, b.screen.valid);
   EXPECT_EQ(a.screen.cursor_column, b.screen.cursor_column);
   EXPECT_EQ(a.screen.cursor_row, b.screen.cursor_row);
@@ -201,6 +214,124 @@ TEST_F(SessionFileTest, AWriteIsReadBackAndLeavesNoTemporaryFile) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SessionFileTest, AWriteChangesTheFileInPlaceAndLeavesNoTailOfALongerOne) {
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  ASSERT_TRUE(file.write(s));
+  struct stat first{};
+  ASSERT_EQ(stat(path.c_str(), &first), 0);
+  pc::Session shorter = s;
+  shorter.screen = pc::SessionScreen{};
+  shorter.directories = {};
+  ASSERT_TRUE(file.write(shorter));
+  struct stat second{};
+  ASSERT_EQ(stat(path.c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino) << "the same file, not a new one renamed over it";
+  EXPECT_EQ(second.st_size, static_cast<off_t>(pc::encode_session(shorter).size()));
+  std::optional<pc::Session> back = pc::SessionFile(path).read();
+  ASSERT_TRUE(back);
+  expect_same(*back, shorter);
+}
+
+// A reader takes the session only once a writer's one write is complete.
+TEST_F(SessionFileTest, AReaderWaitsWhileAWriterHoldsTheFile) {
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  ASSERT_TRUE(file.write(s));
+  int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock l{};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &l), 0);
+  // Half a session is on the disk while the writer holds the lock.
+  ASSERT_EQ(::ftruncate(fd, 10), 0);
+  std::atomic<bool> done{false};
+  std::optional<pc::Session> seen;
+  std::thread reader([&] {
+    seen = pc::SessionFile(path).read();
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done) << "the reader did not wait";
+  std::vector<uint8_t> bytes = pc::encode_session(s);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  l.l_type = F_UNLCK;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &l), 0);
+  reader.join();
+  ::close(fd);
+  ASSERT_TRUE(seen) << "the whole session, once written";
+  expect_same(*seen, s);
+}
+
+// A session that needs more room than the disk has fails to be written
+// and leaves the one before whole (here the file size limit stands in for
+// the full disk).
+TEST_F(SessionFileTest, AWriteThatFindsNoRoomLeavesTheSessionBeforeIt) {
+  pc::SessionFile file(path);
+  pc::Session small = full_session();
+  small.screen = pc::SessionScreen{};
+  ASSERT_TRUE(file.write(small));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    pc::Session big = full_session();
+    _exit(pc::SessionFile(path).write(big) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reported success";
+  std::optional<pc::Session> back = pc::SessionFile(path).read();
+  ASSERT_TRUE(back) << "the session before is still whole";
+  expect_same(*back, small);
+}
+
+TEST_F(SessionFileTest, ALinkInThePlaceOfTheSessionIsNotWrittenThrough) {
+  kvtest::TempDir elsewhere;
+  elsewhere.write("victim", "keep");
+  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), path.c_str()), 0);
+  pc::SessionFile file(path);
+  pc::Session s = full_session();
+  EXPECT_FALSE(file.write(s));
+  EXPECT_EQ(elsewhere.read("victim"), "keep");
+}
+
+// Started from a Linux shell with keys typed ahead, a program that cannot
+// hand its session to the interpreter says why and ends with code 1, not
+// silently as if it had run.
+TEST(SessionHandOver, AProgramThatCannotHandOverSaysWhyAndFails) {
+  kvtest::TempDir dir;
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    if (entry.starts_with("KV_SESSION=") || entry.starts_with("KV_INTERPRETER=") || entry.starts_with("TMPDIR=")) {
+      continue;
+    }
+    environment.push_back(entry);
+  }
+  environment.push_back("TMPDIR=" + (dir / "missing"));
+  environment.push_back("KV_DRIVES=C=" + dir.path());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = KV_EXEC_PROBE, what = "type", text = "MAIN\\r";
+  char* argv[] = {program.data(), what.data(), text.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(dir.read("errors.txt").find("No session file can be made in " + (dir / "missing")), std::string::npos)
+      << dir.read("errors.txt");
 }
 
 // The interpreter tells a session a program left from the one it wrote

@@ -54,7 +54,7 @@ class HostConsoleChoiceTest : public kvtest::MachineTest {};
 
 TEST_F(HostConsoleChoiceTest, WithoutATerminalTheProgramEndsWhenItWaitsForAKey) {
   if (isatty(0) && isatty(1)) GTEST_SKIP() << "run from a terminal: the terminal would be taken";
-  EXPECT_EQ(pc::install_host_console(*machine), "");
+  EXPECT_EQ(pc::install_host_console(*machine).problem, "");
   pc::Registers r;
   r.ax = 0x0000;
   EXPECT_THROW(machine->interrupt(0x16, r), pc::InputClosed);

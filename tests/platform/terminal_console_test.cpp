@@ -1,5 +1,5 @@
 // The terminal console on a pseudo-terminal: raw mode taken and given back
-// on every way out, a terminal too small refused, keys typed on it arriving
+// on every way out, a terminal too small waited on, keys typed on it arriving
 // as key words, the bell, suspend and resume, resizes.
 
 #include <gtest/gtest.h>
@@ -10,15 +10,35 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/bios_data.h"
+#include "platform/interpreter_console.h"
 #include "platform/terminal_console.h"
 #include "support/machine_fixture.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
+
+// The text of what was sent, its escape sequences (cursor moves between
+// the lines of a wrapped message) read as blanks.
+std::string words_of(const std::string& sent) {
+  std::string text;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] != '\x1b') {
+      text += sent[i];
+      continue;
+    }
+    size_t end = sent.find_first_of("ABCDHJKhlm", i + 1);
+    if (end == std::string::npos) break;
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    i = end;
+  }
+  return text;
+}
 
 class TerminalConsoleTest : public kvtest::MachineTest {
  protected:
@@ -41,6 +61,12 @@ class TerminalConsoleTest : public kvtest::MachineTest {
   std::string output() { return pty.drain(); }
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void resize(int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &ws);
   }
   termios settings() {
     termios t{};
@@ -75,6 +101,32 @@ TEST_F(TerminalConsoleTest, AttachTakesRawModeAndShutdownGivesItBack) {
   EXPECT_NE(output().find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
 }
 
+// The first start of the shell draws nothing and hands over to the
+// interpreter: the terminal is not even switched to raw mode.
+TEST_F(TerminalConsoleTest, AConsoleAttachedWhenUsedLeavesTheTerminalAloneUntilTheProgramDraws) {
+  console = make();
+  ASSERT_EQ(console->attach_when_used(*machine), "");
+  EXPECT_TRUE(machine->mouse.installed) << "the program finds the driver from its start";
+  console->present(*machine);
+  EXPECT_TRUE(console->pump(*machine, 0));
+  EXPECT_TRUE(same(settings(), cooked));
+  EXPECT_EQ(output(), "") << "nothing sent for a program that drew nothing";
+  write_text(5, 3, "Hello");
+  console->present(*machine);
+  EXPECT_EQ(settings().c_lflag & (ECHO | ICANON), 0u) << "taken once something was drawn";
+  EXPECT_NE(output().find("Hello"), std::string::npos);
+  console->shutdown(*machine);
+  EXPECT_TRUE(same(settings(), cooked));
+
+  console = make();
+  ASSERT_EQ(console->attach_when_used(*machine), "");
+  type("q");
+  EXPECT_TRUE(console->pump(*machine, 200)) << "a wait for a key takes the terminal";
+  EXPECT_EQ(settings().c_lflag & (ECHO | ICANON), 0u);
+  console->shutdown(*machine);
+  EXPECT_TRUE(same(settings(), cooked));
+}
+
 TEST_F(TerminalConsoleTest, DestroyingTheConsoleGivesTheTerminalBack) {
   console = make();
   ASSERT_EQ(console->attach(*machine), "");
@@ -82,17 +134,47 @@ TEST_F(TerminalConsoleTest, DestroyingTheConsoleGivesTheTerminalBack) {
   EXPECT_TRUE(same(settings(), cooked));
 }
 
-TEST_F(TerminalConsoleTest, TerminalSmallerThanTheScreenIsRefusedAndLeftAlone) {
-  winsize ws{};
-  ws.ws_col = 60;
-  ws.ws_row = 20;
-  ioctl(master, TIOCSWINSZ, &ws);
+// A terminal smaller than the screen is waited on, with a message: Esc
+// gives up and leaves the terminal as it was (a program ending at once
+// would let the batch loop run the last application again).
+TEST_F(TerminalConsoleTest, ATerminalTooSmallWaitsAndEscLeavesItAsItWas) {
+  resize(60, 20);
+  type("\x1b");
   console = make();
-  std::string message = console->attach(*machine);
-  EXPECT_NE(message.find("at least 80 columns by 25 rows"), std::string::npos) << message;
-  EXPECT_NE(message.find("60 by 20"), std::string::npos) << message;
+  EXPECT_EQ(console->attach(*machine), "");
+  EXPECT_TRUE(console->left());
+  EXPECT_FALSE(console->attached());
   EXPECT_TRUE(same(settings(), cooked));
-  EXPECT_EQ(output(), "");
+  std::string shown = output();
+  std::string text = words_of(shown);
+  for (const char* part : {"at least 80 columns by 25 rows", "60 by 20", "or press Esc to leave"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  ASSERT_GE(shown.size(), 7u);
+  EXPECT_EQ(shown.substr(shown.size() - 7), "\x1b[H\x1b[2J") << "the message is cleared at the end";
+}
+
+// Keys of several bytes (an arrow) do not leave; once the terminal is large
+// enough the program goes on and draws its whole screen.
+TEST_F(TerminalConsoleTest, ATerminalTooSmallIsDrawnOnOnceLargeEnough) {
+  resize(70, 24);
+  type("\x1b[A");
+  write_text(0, 0, "Menu");
+  std::thread grow([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    resize(80, 25);
+  });
+  console = make();
+  std::string problem = console->attach(*machine);
+  grow.join();
+  EXPECT_EQ(problem, "");
+  EXPECT_FALSE(console->left());
+  ASSERT_TRUE(console->attached());
+  EXPECT_EQ(settings().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(words_of(output()).find("this one has 70 by 24"), std::string::npos);
+  console->present(*machine);
+  std::string drawn = output();
+  EXPECT_NE(drawn.find("\x1b[H\x1b[2J"), std::string::npos) << "the message is cleared";
+  EXPECT_NE(drawn.find("Menu"), std::string::npos) << "and the screen drawn whole";
 }
 
 TEST_F(TerminalConsoleTest, KeysTypedOnTheTerminalReachTheBiosRing) {
@@ -199,6 +281,28 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsTheScreen) {
   std::string after = output();
   EXPECT_NE(after.find("\x1b[H\x1b[2J"), std::string::npos);
   EXPECT_NE(after.find("Menu"), std::string::npos);
+}
+
+// The interpreter's own terminal: a program killed in raw mode (kill -9)
+// left it raw with mouse reporting on; the interpreter puts back what the
+// terminal had before the program started.
+TEST_F(TerminalConsoleTest, TheInterpretersTerminalComesBackAfterAProgramKilledInRawMode) {
+  const char* term = std::getenv("TERM");
+  std::string saved_term = term != nullptr ? term : "";
+  setenv("TERM", "xterm", 1);
+  pc::TerminalLineConsole line(slave, slave);
+  line.prepare_for_program();
+  termios raw = settings();
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  line.program_ended(true);
+  EXPECT_TRUE(same(settings(), cooked));
+  EXPECT_NE(output().find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
+  if (term != nullptr) {
+    setenv("TERM", saved_term.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
 }
 
 // The ways out without shutdown, each in a child process that the test

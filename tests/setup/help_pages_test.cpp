@@ -1,15 +1,18 @@
-// The help pages of the configuration screens: their source builds, and
-// the pages the screens ask for hold their topics.
+// The help pages of KVSETUP's configuration screens and utilities: the
+// shipped KVSETUP.HLP holds the topics on the pages the screens ask for.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "setup/colors_display.h"
+#include "setup/menu_report_screen.h"
 #include "setup/program_configuration.h"
-#include "tools/help_source.h"
+#include "setup/utilities_menu.h"
 
 namespace {
 
@@ -23,15 +26,18 @@ std::string first_line_of(const std::vector<uint8_t>& image, int page) {
   return line;
 }
 
-TEST(ConfigurationHelpPages, TheSourceBuildsAndHoldsThePagesTheScreensShow) {
-  std::ifstream in(std::string(KV_TEST_FILES) + "/../../help/kvsetup.txt");
+TEST(SetupHelpPages, TheShippedHelpFileHoldsThePagesTheScreensShow) {
+  std::ifstream in(std::string(KV_BUILD_DIR) + "/help/KVSETUP.HLP", std::ios::binary);
   ASSERT_TRUE(in.good());
-  std::ostringstream source;
-  source << in.rdbuf();
-  const kv::HelpBuild built = kv::build_help_file(source.str());
-  for (const kv::HelpSourceError& e : built.errors) ADD_FAILURE() << "line " << e.line << ": " << e.message;
-  EXPECT_EQ(first_line_of(built.image, kv::CONFIGURATION_HELP_PAGE), "PROGRAM CONFIGURATION");
-  EXPECT_EQ(first_line_of(built.image, kv::COLOURS_HELP_PAGE), "COLORS & DISPLAY");
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<int, const char*> pages[] = {
+      {kv::CONFIGURATION_HELP_PAGE, "PROGRAM CONFIGURATION"},
+      {kv::COLOURS_HELP_PAGE, "COLORS & DISPLAY"},
+      {41, "VALID USER NAMES AND PROJECT IDS"},
+      {kv::UTILITIES_HELP_PAGE, "UTILITIES"},
+      {kv::PRINT_MENU_HELP_PAGE, "PRINT MENU STRUCTURE"},
+  };
+  for (const auto& [page, first] : pages) EXPECT_EQ(first_line_of(image, page), first) << page;
 }
 
 }  // namespace

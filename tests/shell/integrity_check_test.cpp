@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/builtin_statistics.h"
 #include "common/components.h"
 #include "common/config_file.h"
 #include "common/crc16.h"
@@ -169,6 +173,7 @@ TEST_F(AlarmTest, TheScreenUnderTheAlarmComesBack) {
 
 TEST_F(AlarmTest, TheAutomaticLogOffIsHandedUp) {
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -324,6 +329,7 @@ TEST_F(LaunchCheckTest, ARefusedRunDoesNotReachTheLaunchAndATimeOutIsHandedUp) {
   type_text("nn");
   EXPECT_NE(kv::call_check_program_before_launch("Editor", kv::menu_screen().first_page.lines[0], kv::user()), 0);
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -343,6 +349,7 @@ TEST_F(LaunchCheckTest, AProgramOnADisketteWaitsForItAndEscRefusesTheRun) {
   type_keys({0x011B});
   EXPECT_EQ(check(), 0);
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -474,6 +481,7 @@ TEST_F(StartupTest, AnInterpretersAlarmLeftUntilTheLogOffHandsTheTimeOutUp) {
   change_byte("DOS/KVCMD.EXE", 20000);
   const kv::ConfigRecord before = kv::config();
   int polls = 0;
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().idle_hook = [&polls](kv::InputEvent& ev) {
     if (++polls == 50) {
       ev.code = kv::KEY_IDLE_TIMEOUT;
@@ -499,6 +507,30 @@ TEST_F(StartupTest, KvSetupIsCheckedWhenInstalled) {
   kv::component_flags().first |= kv::COMPONENT_SETUP;
   type_text("n");
   EXPECT_EQ(start().exit_code, 0) << "KVSETUP.EXE differs from the values given";
+}
+
+// A KVSETUP or KVUSAGE put in place of the shipped one can carry a stamp
+// of its own that matches it: the shell goes by what it carries itself
+// (this test program was stamped by no build, so it carries zeros).
+TEST_F(StartupTest, KvSetupAndKvUsageAreCheckedAgainstWhatTheShellCarriesNotWhatTheyCarry) {
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  const std::vector<uint8_t> self{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t block = kv::find_statistics_block(self);
+  ASSERT_NE(block, kv::NO_OWN_BLOCK);
+  std::string image = program_bytes(PROGRAM_SIZE, 3);
+  std::copy_n(self.begin() + static_cast<long>(block), kv::OWN_BLOCK_SIZE, image.begin() + 4096);
+  std::vector<uint8_t> stamped(image.begin(), image.end());
+  ASSERT_TRUE(kv::stamp_statistics(stamped));
+  kv::set_builtin_statistics_source(nullptr);
+  for (const char* name : {"KVSETUP.EXE", "KVUSAGE.EXE"}) {
+    SCOPED_TRACE(name);
+    drive_c.write(std::string("KV/") + name, std::string(stamped.begin(), stamped.end()));
+    const std::string path = std::string("C:\\KV\\") + name;
+    kv::BuiltinStatistics own;
+    ASSERT_EQ(kv::read_program_statistics(path, own), 0);
+    EXPECT_EQ(own, kv::statistics_of_bytes(stamped)) << "the file vouches for itself";
+    EXPECT_EQ(kv::expected_builtin_statistics(name, path), kv::BuiltinStatistics{});
+  }
 }
 
 TEST_F(StartupTest, ACheckValueOfTenThousandHexIsNoPermanentAlarm) {

@@ -195,6 +195,7 @@ TEST_F(OptionHelpTest, TheAutomaticLogOffClosesTheHelp) {
   kv::InputEvent restart;
   restart.code = kv::KEY_RESTART_IDLE_TIMERS;
   kv::check_idle_timers(restart);
+  console->close_when_empty = false;  // nobody types, but input stays open
   idle_step_ms = 1000;
   EXPECT_EQ(run([this] { return kv::show_option_help(user, line); }), kv::KEY_IDLE_TIMEOUT);
 }

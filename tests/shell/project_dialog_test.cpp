@@ -148,6 +148,7 @@ TEST_F(ProjectDialogTest, TheAutomaticLogOffIsHandedUp) {
   kv::InputEvent restart;
   restart.code = kv::KEY_RESTART_IDLE_TIMERS;
   kv::check_idle_timers(restart);
+  console->close_when_empty = false;  // nobody types, but input stays open
   idle_step_ms = 1000;
   EXPECT_EQ(dialog(), kv::KEY_IDLE_TIMEOUT);
   EXPECT_EQ(project_id(), "Old");
@@ -160,6 +161,7 @@ TEST_F(ProjectDialogTest, TheAutomaticLogOffAtThePasswordIsHandedUp) {
   kv::InputEvent restart;
   restart.code = kv::KEY_RESTART_IDLE_TIMERS;
   kv::check_idle_timers(restart);
+  console->close_when_empty = false;  // nobody types, but input stays open
   on_idle = [&](kv::InputEvent&) {
     if (console->pending() == 0) idle_step_ms = 1000;
   };

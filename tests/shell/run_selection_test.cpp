@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/data_file.h"
 #include "common/frame_state.h"
 #include "launch_fixture.h"
 #include "support/data_files/text_file_image.h"
@@ -242,6 +246,72 @@ TEST_F(Selection, AMainBatThatCannotBeCreatedIsReportedAndTheShellStays) {
   EXPECT_EQ(outcome.result, kv::SELECTION_REFUSED);
   EXPECT_TRUE(seen());
   EXPECT_TRUE(script.meter_calls.empty());
+}
+
+// The files a run must leave for the next start, on a disk that is full
+// or will not take them: the level file and the user record keep the run
+// from starting (the next start would come back to the wrong menu, leave
+// the record open, skip a log-on), a usage record is only reported. Each
+// is said with its file, in the system's words.
+TEST_F(Selection, AFileTheRunLeavesForTheNextStartThatCannotBeWrittenIsReported) {
+  struct Case {
+    const char* label;
+    std::function<void()> break_it;
+    const char* message;
+    const char* file;
+    bool runs;
+  };
+  const auto read_only = [this](const std::string& name) {
+    drive_c.write(name, "");
+    ::chmod((drive_c / name).c_str(), 0444);
+  };
+  const std::string usage_log_bytes = drive_c.path() + "/KV/USAGE.LOG";
+  const Case cases[] = {
+      {"level file, disk full", [this] { link_to_full_device("KV/00000000.SUB"); }, "Insufficient Disk Space.",
+       "C:\\KV\\00000000.SUB", false},
+      {"level file, read-only", [&] { read_only("KV/00000000.SUB"); }, "Unable To Write To The File!",
+       "C:\\KV\\00000000.SUB", false},
+      {"user record, disk full", [this] { link_to_full_device("KV/00000000.US$"); }, "Insufficient Disk Space.",
+       "C:\\KV\\00000000.USR", false},
+      {"user record, read-only", [&] { read_only("KV/00000000.USR"); }, "Unable To Write To The File!",
+       "C:\\KV\\00000000.USR", false},
+      {"usage record, read-only log", [&] { ::chmod(usage_log_bytes.c_str(), 0444); },
+       "Unable To Write To The File!", "C:\\KV\\USAGE.LOG", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* name : {"KV/00000000.SUB", "KV/00000000.USR", "KV/00000000.US$", "KV/USAGE.LOG"}) {
+      ::chmod((drive_c / name).c_str(), 0644);
+      host_remove(name);
+    }
+    track_usage();
+    const auto header = kv::make_data_file_header(kv::DATA_FILE_SIGNATURE);
+    drive_c.write("KV/USAGE.LOG", std::string(header.begin(), header.end()) + std::string(3 * 68, '\0'));
+    drive_c.write("KV/MAIN.BAT", "the last run's MAIN.BAT");
+    kv::user().usage_record_number = 2;
+    option_a().option_word = kv::OPTION_RETURN_TO_SUB_MENU | kv::OPTION_LOG_OFF_AFTER;
+    c.break_it();
+    watch_screen_for(c.message);
+    type_keys({ENTER});
+    const kvtest::RunOutcome outcome = choose(0);
+    EXPECT_TRUE(seen());
+    EXPECT_NE(seen_screen().find(c.file), std::string::npos) << "the file is named\n" << seen_screen();
+    if (c.runs) {
+      EXPECT_EQ(outcome.exit_code, 0) << "the run goes on, unrecorded";
+      EXPECT_EQ(kv::user().usage_record_number, 0u);
+      after_launch();
+    } else {
+      EXPECT_EQ(outcome.exit_code, -1);
+      EXPECT_EQ(outcome.result, kv::SELECTION_REFUSED);
+      EXPECT_EQ(kv::user().usage_record_number, 2u) << "the user record as it was";
+      EXPECT_EQ(kv::user().close_usage_record, 0);
+      EXPECT_FALSE(host_exists("KV/00000000.SUB") && drive_c.read("KV/00000000.SUB").size() > 0)
+          << "no level file is left";
+      const std::string batch = main_batch();
+      EXPECT_TRUE(batch == "the last run's MAIN.BAT" || batch == head()) << "no body that would run: " << batch;
+      EXPECT_EQ(drive_c.read("KV/USAGE.LOG").size(), 6u + 3 * 68) << "no record of a run that never started";
+    }
+  }
 }
 
 TEST_F(Selection, AnUnsafeUserNameIsReportedAndNothingRuns) {

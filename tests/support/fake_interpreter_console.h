@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/interpreter_console.h"
 
@@ -25,11 +26,13 @@ class FakeInterpreterConsole : public pc::InterpreterConsole {
     return true;
   }
   void clear_screen() override { ++clears; }
+  void program_ended(bool by_signal) override { ended_by_signal.push_back(by_signal); }
 
   std::string output;
   std::deque<std::string> lines;
   int waits = 0;
   int clears = 0;
+  std::vector<bool> ended_by_signal;
 };
 
 }  // namespace kvtest

@@ -247,6 +247,7 @@ TEST_F(FormTest, EveryEventReturnsAnyCodeAtOnce) {
 }
 
 TEST_F(FormTest, AcceptAndTheIdleTimeOutAreReturnedAtOnce) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   add(button(10, 5, "Only", 1, 0));
   e.code = kv::KEY_ACCEPT;
   kv::init_input_event(e, 1);

@@ -313,6 +313,7 @@ TEST_F(HelpViewerTest, LegendClicksGoToTheTopAndLeave) {
 }
 
 TEST_F(HelpViewerTest, TheTimeOutIsHandedUpAndTheCallersStateComesBack) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::Form caller;
   kv::FormItemSetup s;
   s.data = "caller";
@@ -332,6 +333,7 @@ TEST_F(HelpViewerTest, TheTimeOutIsHandedUpAndTheCallersStateComesBack) {
 // With blanking due before the log-off the screen has gone blank; what lay
 // under the help is not put back over it.
 TEST_F(HelpViewerTest, AfterTheTimeOutABlankedScreenIsNotRestored) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::put_string(0, 5, 7, 0, "the screen under the help");
   kv::config().blanking_time = 1;
   kv::config().auto_log_off_time = 2;

@@ -19,6 +19,7 @@ class MouseEventTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
+    console->close_when_empty = false;  // nobody types, but input stays open
     machine->mouse.host_move_cell(10, 5);
     kv::init_input_event(e, 1);
     kv::poll_input(e);
@@ -58,6 +59,7 @@ struct KeyCase {
 
 // Keys with a character come as the character alone, whichever key made it.
 TEST_F(InputTest, PollGivesCharacterOrScanCodeTimes256) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   const KeyCase cases[] = {
       {"Enter", 0x1C0D, kv::KEY_ENTER},   {"keypad Enter", 0xE00D, kv::KEY_ENTER},
       {"a", 0x1E61, 'a'},                 {"Ctrl-A", 0x1E01, 0x01},
@@ -86,6 +88,7 @@ TEST_F(InputTest, CtrlCIsDroppedWithABeepAndTheTypeAheadGoesWithIt) {
 
 // ASCII-only mode lasts until the first poll; nothing turns it on again.
 TEST_F(InputTest, KeysReadBeforeTheFirstPollComeAsCharactersAlone) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   machine->push_key(0x1E61);
   machine->push_key(0x3B00);
   EXPECT_EQ(kv::read_key(), 'a');
@@ -99,6 +102,7 @@ TEST_F(InputTest, KeysReadBeforeTheFirstPollComeAsCharactersAlone) {
 }
 
 TEST_F(InputTest, IdleHookRunsOnEveryPollAndMayEndTheWait) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   int calls = 0;
   kv::input_state().idle_hook = [&](kv::InputEvent& ev) {
     if (++calls == 3) {
@@ -120,6 +124,7 @@ TEST_F(InputTest, IdleHookRunsOnEveryPollAndMayEndTheWait) {
 // A poll that found nothing lets the machine show the screen and wait for
 // input (so an idle loop costs no processor); one that found a key does not.
 TEST_F(InputTest, OnlyAnEmptyPollGivesTheTimeSliceAway) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::InputEvent e;
   kv::init_input_event(e, 0);
   const int before = console->presents();
@@ -130,15 +135,23 @@ TEST_F(InputTest, OnlyAnEmptyPollGivesTheTimeSliceAway) {
   EXPECT_EQ(console->presents(), before + 1);
 }
 
-TEST_F(InputTest, IdlePollWaitsForTheNextScriptedEventInSmallSteps) {
+TEST_F(InputTest, AnIdlePollSleepsUntilTheNextKeyOrTheClocksNextSecond) {
   kv::InputEvent e;
   kv::init_input_event(e, 0);
   console->key(0x1E61, in_ms(100));
   int polls = 0;
   while (!kv::poll_input(e)) ++polls;
   EXPECT_EQ(e.code, 'a');
-  EXPECT_GE(polls, 3) << "each wait is short (about 20 ms)";
-  EXPECT_LE(polls, 10);
+  EXPECT_LE(polls, 1) << "one wait, ended by the key";
+  // With no key to come, each wait lasts until the next second begins.
+  console->close_when_empty = false;
+  clock->set(2026, 1, 1, 12, 0, 0, 30);
+  for (int second = 1; second <= 3; ++second) {
+    kv::poll_input(e);
+    pc::ClockReading now = clock->now();
+    EXPECT_EQ(now.second, second);
+    EXPECT_LE(now.hundredths, 1) << "woken just after the second began";
+  }
 }
 
 TEST_F(MouseEventTest, KeyAndPressInOnePollCarryBoth) {
@@ -263,6 +276,7 @@ TEST_F(MouseEventTest, RightButtonIsIgnoredWhileOff) {
 
 // The click that closed the last screen does not act on the next one.
 TEST_F(InputTest, ButtonHeldWhenTheEventStartsIsIgnoredUntilReleased) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   machine->mouse.host_button(0, true);
   kv::InputEvent e;
   kv::init_input_event(e, 1);
@@ -280,6 +294,7 @@ TEST_F(InputTest, ButtonHeldWhenTheEventStartsIsIgnoredUntilReleased) {
 }
 
 TEST_F(InputTest, ButtonHeldWhenTheEventStartsCountsOnceItMoves) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::InputEvent last_screen;
   kv::init_input_event(last_screen, 1);
   kv::poll_input(last_screen);

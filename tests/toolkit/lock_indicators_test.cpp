@@ -58,6 +58,7 @@ TEST_F(InputTest, LockIndicatorsShowAndEraseWithTheirOwnTexts) {
 }
 
 TEST_F(InputTest, IndicatorsAreRedrawnOnlyWhenTheirLockChanges) {
+  console->close_when_empty = false;  // nobody types, but input stays open
   kv::input_state().lock_indicators = kv::LOCK_WATCH_NUM;
   machine->memory.write8(pc::bda::kShiftFlags, kv::SHIFT_NUM_LOCK | kv::SHIFT_CAPS_LOCK);
   kv::InputEvent e;

@@ -265,6 +265,7 @@ class TimeOutTest : public BoxTest {
   void SetUp() override {
     BoxTest::SetUp();
     kv::config().log_on_flags |= kv::LOG_ON_LOGGED_ON;
+    console->close_when_empty = false;  // nobody types, but input stays open
     // The automatic log-off fires a while after the box opens.
     kv::input_state().idle_hook = [this](kv::InputEvent& ev) {
       if (++polls_ == 50) {

@@ -32,6 +32,7 @@ class ConfineTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
+    console->close_when_empty = false;  // nobody types, but input stays open
     machine->mouse.host_move_cell(15, 7);
     kv::init_input_event(e, 1);
     kv::poll_input(e);

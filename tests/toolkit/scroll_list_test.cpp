@@ -70,6 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a short list: PgDn never goes below the last entry", 5, 1, 2, {kv::KEY_PGDN}, 4, 5, 0},
         MoveCase{"a short list: Down twice", 5, 0, 1, {kv::KEY_DOWN, kv::KEY_DOWN}, 2, 3, 0}));
 
+// A list of rows without nodes, kept for its scroll bar, pages and
+// scrolls as one of entries does.
+TEST_F(ListTest, AListOfRowsWithoutNodesScrollsItsWindow) {
+  list.flags = kv::LIST_NO_DISPLAY;
+  kv::init_scroll_bar(list, 0, 0, 0);
+  list.count = 30;
+  list.cursor_row = 1;
+  struct Case {
+    uint16_t key;
+    int index;
+    int row;
+  };
+  const Case cases[] = {{kv::KEY_PGDN, 9, 10}, {kv::KEY_PGDN, 19, 10}, {kv::KEY_UP, 18, 9},
+                        {kv::KEY_END, 29, 10}, {kv::KEY_HOME, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.key), kv::KEY_LIST_MOVED) << kvtest::key_name(c.key);
+    EXPECT_EQ(list.current_index, c.index) << kvtest::key_name(c.key);
+    EXPECT_EQ(list.cursor_row, c.row) << kvtest::key_name(c.key);
+  }
+}
+
 TEST_F(ListTest, DownOnTheLastEntryBeepsAndStays) {
   fill(12);
   place(11, 10);

@@ -155,4 +155,25 @@ TEST(Kvhelp, BuildsAFileOrReportsTheSourceLine) {
   EXPECT_EQ(dir.read("dump.txt"), "@page 1\nHello {again|1}\n");
 }
 
+// A source in several files: read one after the other, so links cross
+// them, a page given in two is an error, and a message names the file and
+// its own line.
+TEST(Kvhelp, JoinsSourcesAndReportsTheFileOfAMistake) {
+  const std::string tool = KV_KVHELP_PATH;
+  kvtest::TempDir dir;
+  // The first file's last line has no line end.
+  dir.write("a.txt", "@page 1 index\nSee {more|more}");
+  dir.write("b.txt", "@page 2 more\nBack to the {index|index}.\n");
+  const auto run = [&](const std::string& sources, const std::string& target) {
+    return std::system(("'" + tool + "' " + sources + " '" + dir / target + "' 2>'" + dir / "errors.txt" + "'").c_str());
+  };
+  ASSERT_EQ(run("'" + dir / "a.txt" + "' '" + dir / "b.txt" + "'", "AB.HLP"), 0) << dir.read("errors.txt");
+  ASSERT_EQ(std::system(("'" + tool + "' -d '" + dir / "AB.HLP" + "' >'" + dir / "dump.txt" + "'").c_str()), 0);
+  EXPECT_EQ(dir.read("dump.txt"), "@page 1\nSee {more|2}\n\n@page 2\nBack to the {index|1}.\n");
+
+  dir.write("c.txt", "@# again\n@page 2 other\n");
+  EXPECT_NE(run("'" + dir / "a.txt" + "' '" + dir / "b.txt" + "' '" + dir / "c.txt" + "'", "ABC.HLP"), 0);
+  EXPECT_NE(dir.read("errors.txt").find("c.txt:2: "), std::string::npos) << dir.read("errors.txt");
+}
+
 }  // namespace

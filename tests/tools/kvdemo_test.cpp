@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/common_state.h"
 #include "common/config_file.h"
 #include "common/data_file.h"
 #include "common/menu_file.h"
 #include "common/menu_page.h"
 #include "common/text_chain_file.h"
 #include "common/text_chain_reader.h"
+#include "platform/dos.h"
 #include "support/machine_fixture.h"
 #include "toolkit/lowlevel/config_record.h"
 
@@ -93,6 +98,49 @@ TEST_F(DemoInstallation, ConfigurationTracksUsage) {
   ASSERT_EQ(kv::read_config("C:\\KV\\MENU.CNF", config, 0), kv::CONFIG_OK);
   EXPECT_TRUE(config.log_on_flags & kv::LOG_ON_USAGE_TRACKING);
   EXPECT_EQ(std::string(config.menu_title_1.data()), "Kelvara Demonstration");
+}
+
+class DemoSetting : public kvtest::MachineTest {
+ protected:
+  // kvdemo run with `setting` as its KV_SCRAMBLE_KEYS, into `folder` of
+  // drive C:; its exit status.
+  int run_kvdemo(const std::string& setting, const std::string& folder) {
+    const std::string command = "KV_SCRAMBLE_KEYS='" + setting + "' " + KV_KVDEMO_PATH + " '" +
+                                (drive_c / folder) + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // MENU.CNF of the installation in `folder`, read with the keys `setting`.
+  int read_with(const char* setting, const std::string& path, kv::ConfigRecord& config) {
+    if (setting != nullptr) {
+      dos::set_env("KV_SCRAMBLE_KEYS", setting);
+    } else {
+      dos::unset_env("KV_SCRAMBLE_KEYS");
+    }
+    kv::reset_common_state();
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    const int opened = kv::open_data_file(handle, path, kv::DATA_FILE_FLAGS, kv::DATA_FILE_SIGNATURE, 0);
+    if (opened == kv::DATA_FILE_OPEN) kv::read_config_at(config, handle, kv::config_record_offset(0));
+    kv::close_handle(handle);
+    return opened;
+  }
+  void TearDown() override { kv::reset_common_state(); }
+};
+
+// The programs of an installation with its own keys read what kvdemo
+// wrote; the folder it is given need not exist yet.
+TEST_F(DemoSetting, WritesWithTheKeysOfTheSettingIntoAFolderItMakes) {
+  ASSERT_EQ(run_kvdemo("101,202,303,404,505", "site/demo"), 0);
+  kv::ConfigRecord config;
+  EXPECT_EQ(read_with("101,202,303,404,505", "C:\\SITE\\DEMO\\KV\\MENU.CNF", config), kv::DATA_FILE_OPEN);
+  EXPECT_EQ(std::string(config.menu_title_1.data()), "Kelvara Demonstration");
+  EXPECT_EQ(read_with(nullptr, "C:\\SITE\\DEMO\\KV\\MENU.CNF", config), kv::DATA_FILE_WRONG_SIGNATURE);
+  EXPECT_EQ(read_with("101,202,303,404,505", "C:\\SITE\\DEMO\\KV\\MENU.DAT", config), kv::DATA_FILE_OPEN);
+}
+
+TEST_F(DemoSetting, ASettingThatDoesNotParseWritesNothing) {
+  EXPECT_EQ(run_kvdemo("101,202", "site"), 1);
+  EXPECT_FALSE(std::filesystem::exists(drive_c.path() + "/site"));
 }
 
 }  // namespace

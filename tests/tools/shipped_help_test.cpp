@@ -57,7 +57,7 @@ TEST_P(ShippedHelp, HasTheScreensPagesAndNoDeadLinks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedHelp,
                          ::testing::Values(ShippedFile{"KVSHELL.HLP", {2, 3, 6}},
-                                           ShippedFile{"KVSETUP.HLP", {1, 2, 3, 13}}),
+                                           ShippedFile{"KVSETUP.HLP", {1, 2, 3, 8, 13, 14, 25, 26}}),
                          [](const ::testing::TestParamInfo<ShippedFile>& info) {
                            return std::string(info.param.name).substr(0, 7);
                          });

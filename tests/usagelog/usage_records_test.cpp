@@ -4,10 +4,17 @@
 // into.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "toolkit/date_time.h"
 #include "usage_log_fixture.h"
 #include "usagelog/day_numbers.h"
@@ -279,6 +286,91 @@ TEST_F(UsageRecords, RecordsAreReadAndWrittenByNumberWithoutGaps) {
   EXPECT_EQ(kv::usage_log_state().current_record, kv::UsageRecord{}) << "beyond the end reads as zeros";
   kv::close_handle(handle);
   EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 2 * 68);
+}
+
+// A record the log cannot take whole is not there at all, and the caller
+// learns why, so the user can be told.
+TEST_F(UsageRecords, ARecordTheDiskTakesOnlyInPartIsCutOffAndReported) {
+  struct Case {
+    const char* label;
+    rlim_t limit;  // the host's file size limit while the record is begun
+    bool read_only;
+    int expected;
+  };
+  const long log_size = 6 + 5 * 68;
+  const Case cases[] = {
+      {"room for 10 bytes of it", static_cast<rlim_t>(log_size + 10), false, kv::WRITE_DISK_FULL},
+      {"no room at all", static_cast<rlim_t>(log_size), false, kv::WRITE_DISK_FULL},
+      {"a read-only log", RLIM_INFINITY, true, kv::WRITE_FAILED},
+      {"room enough", RLIM_INFINITY, false, kv::WRITE_DONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string host = drive_c / data("USAGE.LOG");
+    ::chmod(host.c_str(), 0644);
+    write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(5 * 68, 'r')));
+    if (c.read_only) ::chmod(host.c_str(), 0444);
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    uint32_t number = 99;
+    int result = -1;
+    {
+      const kvtest::FileSizeLimit limit(c.limit);
+      result = kv::begin_usage_record(handle, "WP.EXE", "Word Processing", number);
+    }
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(number, c.expected == kv::WRITE_DONE ? 6u : 0u);
+    EXPECT_EQ(host_size(data("USAGE.LOG")), c.expected == kv::WRITE_DONE ? log_size + 68 : log_size);
+  }
+}
+
+// The same on a real file system that is full: a tmpfs of 16 KB, mounted
+// in a mount namespace of a child process of its own (so it goes with the
+// child), with a log that ends 10 bytes before a page boundary and no page
+// left. The host writes 10 bytes of the record and then runs out of room.
+TEST_F(UsageRecords, OnARealFullDiskTheFragmentIsCutOffAndReported) {
+  const std::string folder = drive_c / "DATA";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) {
+      _exit(77);
+    }
+    write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(60 * 68, 'r')));  // 4,086 bytes
+    {
+      std::ofstream filler(folder + "/FILLER", std::ios::binary);
+      const std::string page(4096, 'f');
+      while (filler.write(page.data(), static_cast<std::streamsize>(page.size()))) {
+      }
+    }
+    kv::DataHandle handle = kv::CLOSED_HANDLE;
+    uint32_t number = 99;
+    const int result = kv::begin_usage_record(handle, "WP.EXE", "Word Processing", number);
+    const bool cut = host_size(data("USAGE.LOG")) == 6 + 60 * 68;
+    _exit(result == kv::WRITE_DISK_FULL && number == 0 && cut ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "reported as a full disk, nothing of the record left in the log";
+}
+
+// A run that does not go ahead takes its record back while no other
+// program has appended behind it.
+TEST_F(UsageRecords, ARecordJustBegunIsWithdrawnWhileItIsTheLast) {
+  write_host_bytes(data("USAGE.LOG"), kvtest::current_log(Bytes(2 * 68, 'r')));
+  const uint32_t mine = begin();
+  ASSERT_EQ(mine, 3u);
+  kv::DataHandle handle = kv::CLOSED_HANDLE;
+  EXPECT_TRUE(kv::withdraw_usage_record(handle, mine));
+  EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 2 * 68);
+  const uint32_t again = begin();
+  ASSERT_EQ(again, 3u);
+  ASSERT_EQ(begin("CALC.EXE", "Another Shell"), 4u);
+  EXPECT_FALSE(kv::withdraw_usage_record(handle, again)) << "a record behind it";
+  EXPECT_EQ(host_size(data("USAGE.LOG")), 6 + 4 * 68);
+  EXPECT_EQ(handle, kv::CLOSED_HANDLE);
 }
 
 TEST_F(UsageRecords, TrimmingNormalisesNoneAndDropsTrailingBlanks) {

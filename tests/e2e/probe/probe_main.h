@@ -14,9 +14,10 @@ namespace probe {
 template <typename Body>
 int run_probe(Body body) {
   pc::Machine& m = pc::machine();
-  const std::string problem = pc::install_host_console(m);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+  const pc::ConsoleStart start = pc::install_host_console(m);
+  if (start.left) return 0;
+  if (!start.problem.empty()) {
+    std::fprintf(stderr, "%s\n", start.problem.c_str());
     return 1;
   }
   try {

@@ -1,8 +1,12 @@
-// libFuzzer target: random bytes as the contents of the system's data
-// files, handed to every reader of fuzz_readers(), once as they come and
-// once behind a correct header.
+// The libFuzzer harness of every fuzz target: one reader of readers.cpp,
+// chosen by the target's name, on a headless PC with a fake clock and drive
+// C: on a folder of its own. A reader of a file gets the input as that file,
+// once as it comes and once behind a correct header; a reader in memory
+// gets the input alone.
 
-#include <cstdint>
+#include "fuzz/harness.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,9 +22,12 @@
 #include "platform/machine.h"
 #include "platform/profile.h"
 
+namespace kvfuzz {
+
 namespace {
 
 std::string drive_folder;
+const FuzzReader* reader = nullptr;
 
 void install_fresh_machine() {
   auto machine = std::make_unique<pc::Machine>(pc::MachineProfile{},
@@ -55,36 +62,52 @@ void clear_drive() {
   }
 }
 
+void remove_drive_folder() {
+  if (drive_folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(drive_folder, ec);
+  drive_folder.clear();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+int start_target(const char* name) {
+  reader = find_reader(name);
+  if (reader == nullptr) {
+    std::fprintf(stderr, "no fuzz reader named %s\n", name);
+    std::abort();
+  }
+  static const bool cleaned_at_exit = std::atexit(remove_drive_folder) == 0;
+  (void)cleaned_at_exit;
+  remove_drive_folder();
   std::string pattern = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   drive_folder = pattern;
   install_fresh_machine();
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(drive_folder, ec);
-  });
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> input(data, data + size);
-  for (const kvfuzz::FuzzReader& reader : kvfuzz::fuzz_readers()) {
-    std::vector<std::vector<uint8_t>> contents = {input};
-    if (reader.signature) {
-      auto header = kv::make_data_file_header(reader.signature);
-      std::vector<uint8_t> behind_header(header.begin(), header.end());
-      behind_header.insert(behind_header.end(), input.begin(), input.end());
-      contents.push_back(std::move(behind_header));
-    }
-    for (const std::vector<uint8_t>& bytes : contents) {
-      kv::reset_common_state();
-      write_file(reader.file, bytes);
-      reader.read(bytes);
-      clear_drive();
-    }
+int run_target(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> input(data, size);
+  kv::reset_common_state();
+  if (reader->file == nullptr) {
+    reader->read(input);
+    return 0;
+  }
+  std::vector<std::vector<uint8_t>> contents = {std::vector<uint8_t>(input.begin(), input.end())};
+  if (reader->signature) {
+    auto header = kv::make_data_file_header(reader->signature);
+    std::vector<uint8_t> behind_header(header.begin(), header.end());
+    behind_header.insert(behind_header.end(), input.begin(), input.end());
+    contents.push_back(std::move(behind_header));
+  }
+  for (const std::vector<uint8_t>& bytes : contents) {
+    kv::reset_common_state();
+    write_file(reader->file, bytes);
+    reader->read(bytes);
+    clear_drive();
   }
   return 0;
 }
+
+}  // namespace kvfuzz
