@@ -161,7 +161,7 @@ double report_once(size_t* runs) {
 double sort_once() {
   const std::string command = kvbench::command({"LC_ALL=C sort -t'|' -k1,1 -k2,2 -o ", kvbench::quoted(inputs().sorted),
                                                 " ", kvbench::quoted(inputs().lines)});
-  return kvbench::time_command(command, 1);
+  return kvbench::time_command(command);
 }
 
 struct ReportRun {
