@@ -1,5 +1,6 @@
 // The log of units of work: its form, and what an open makes of the units
-// a killed program left in it, whichever file had committed them.
+// a killed program left in it, whichever file had committed them, and
+// what it makes of them on a disk without room for them.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/isam_file.h"
 #include "platform/isam_log.h"
 #include "support/machine_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -198,6 +200,35 @@ TEST_F(IsamRecoveryTest, ARebuildTakesTheUnitsTheDataFileMisses) {
   ASSERT_EQ(isam::open_files(d), 0);
   EXPECT_EQ(isam::active_records(kData), 2);
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+}
+
+
+// A disk with no room for the units a killed program left: the open says
+// the disk is full rather than opening files that lack them, the log stays,
+// and the next open with room brings the files up to date.
+TEST_F(IsamRecoveryTest, UnitsLeftForAFullDiskWaitInTheLogForRoom) {
+  constexpr int kPending = 400;
+  const int result = kvtest::on_small_disk(drive_c.path(), "512k", [&] {
+    isam::FileDefinition d = definition();
+    EXPECT_EQ(isam::create_files(d), 0);
+    add("BBBB");
+    EXPECT_EQ(isam::close_files(d), 0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < kPending; ++i) texts.push_back("K" + std::to_string(1000 + i));
+    add_and_die(texts);
+    const uintmax_t log_size = fs::file_size(host("STORE.DAT-redo"));
+    kvtest::fill_disk(host("FILLER"));
+    EXPECT_NE(isam::open_files(d), 0);
+    EXPECT_EQ(isam::error_code(), isam::kDiskFull);
+    EXPECT_EQ(fs::file_size(host("STORE.DAT-redo")), log_size) << "the units wait in the log";
+    fs::remove(host("FILLER"));
+    EXPECT_EQ(isam::open_files(d), 0) << isam::error_code();
+    EXPECT_EQ(isam::active_records(kData), kPending + 1);
+    EXPECT_EQ(keys_in_order().size(), static_cast<size_t>(kPending + 1));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == kvtest::kNoSmallDisk) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(result, 0) << "the child's failures are above";
 }
 
 }  // namespace
