@@ -43,7 +43,7 @@ int Store::end_unit() {
   unit_.sequence = static_cast<uint32_t>(generation_ + 1);
   // In the log, the unit is the host's before the call returns.
   if (const int error = log_.append(unit_); error != 0) {
-    return fail_unit(error == ENOSPC || error == EFBIG ? kDiskFull : kHostError);
+    return fail_unit(error == ENOSPC || error == EDQUOT || error == EFBIG ? kDiskFull : kHostError);
   }
   reset_cursors();
   if (const int rc = run(release_); rc != SQLITE_OK) return fail_unit(host_error(rc));
