@@ -15,6 +15,7 @@
 #include "librarian_start_fixture.h"
 #include "platform/dos.h"
 #include "support/file_size_limit.h"
+#include "support/other_program.h"
 #include "support/small_disk.h"
 
 namespace {
@@ -29,55 +30,6 @@ const std::string IN_USE = "The database is in use by another program.";
 const std::string DISK_FULL = "Insufficient Disk Space.";
 const std::string NOT_UP_TO_DATE = "Insufficient Disk Space.  The database could not be brought up to date.";
 
-// Another APPSCOUT with the database open: it adds a record, says so, and
-// waits for a word from the test before it adds one more and ends.
-class OtherLibrarian {
- public:
-  explicit OtherLibrarian(const std::function<kv::SearchRecord(const std::string&)>& record) {
-    if (pipe(to_child_) != 0 || pipe(from_child_) != 0) return;
-    pid_ = fork();
-    if (pid_ != 0) {
-      close(to_child_[0]);
-      close(from_child_[1]);
-      return;
-    }
-    close(to_child_[1]);
-    close(from_child_[0]);
-    kv::reset_search_state();
-    kv::SearchState& s = kv::search_state();
-    if (kv::open_search_db(s.definition, 0) != 0 || kv::add_search_record(record("FIRST.EXE")) != 0) _exit(1);
-    char c = 'o';
-    if (write(from_child_[1], &c, 1) != 1 || read(to_child_[0], &c, 1) != 1) _exit(2);
-    if (kv::add_search_record(record("SECOND.EXE")) != 0) _exit(3);
-    _exit(kv::close_search_db(s.definition));
-  }
-  ~OtherLibrarian() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool ready() {
-    char c = 0;
-    return pid_ > 0 && read(from_child_[0], &c, 1) == 1;
-  }
-  // Lets it finish: its exit code.
-  int finish() {
-    char c = 'g';
-    if (write(to_child_[1], &c, 1) != 1) return -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    ended_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  int to_child_[2] = {-1, -1};
-  int from_child_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
-
 class LibrarianRefusalsTest : public LibrarianStartTest {
  protected:
   // The title, then the message on row 13 that a key closes, and the end.
@@ -90,6 +42,20 @@ class LibrarianRefusalsTest : public LibrarianStartTest {
     return first == std::string::npos ? "" : r.substr(first, r.find_last_not_of(" \xBA") + 1 - first);
   }
   static kv::SearchRecord mine(const std::string& executable) { return record(executable, executable, "Me"); }
+  // Another APPSCOUT with the database open: it adds a record, and once
+  // the test lets it, one more, and ends.
+  static kvtest::OtherProgram other_librarian() {
+    return kvtest::OtherProgram(
+        [] {
+          kv::reset_search_state();
+          return kv::open_search_db(kv::search_state().definition, 0) == 0 &&
+                 kv::add_search_record(mine("FIRST.EXE")) == 0;
+        },
+        [] {
+          if (kv::add_search_record(mine("SECOND.EXE")) != 0) return 1;
+          return kv::close_search_db(kv::search_state().definition);
+        });
+  }
   int32_t records_now() {
     restart();
     open_database();
@@ -102,7 +68,7 @@ class LibrarianRefusalsTest : public LibrarianStartTest {
 
 TEST_F(LibrarianRefusalsTest, ADatabaseAnotherLibrarianHasOpenIsRefusedAndItsChangesStay) {
   own_database();
-  OtherLibrarian other(mine);
+  kvtest::OtherProgram other = other_librarian();
   ASSERT_TRUE(other.ready());
   // From the browse as from a merge of the command line.
   drive_c.write("NEW.LST", kvtest::merge_entry("NEW.EXE", "A New One"));
