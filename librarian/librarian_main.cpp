@@ -78,6 +78,51 @@ void clear_work_screen() {
   set_cursor_position(0, 0);
 }
 
+bool expansion_wanted() {
+  return file_exists(SEARCH_DATA_FILE_NAME) == 0 && file_exists(SHIPPED_DATA_FILE_NAME) != 0 &&
+         file_exists(SHIPPED_INDEX_FILE_NAME) != 0;
+}
+
+// The lock one start holds while it unpacks the shipped database, so that
+// two starts do not write the same files at once. It is held on a file of
+// its own: the unpacked files are made anew, which would lose a lock on
+// them. Where no lock can be had (a folder that takes no new file, a file
+// system without locks) the start goes on without it.
+class ExpansionLock {
+ public:
+  ExpansionLock() {
+    if (dos::open_file(EXPANSION_LOCK_FILE_NAME, dos::kOpenReadWrite, handle_) != dos::kOk &&
+        dos::create_file(EXPANSION_LOCK_FILE_NAME, 0, handle_) != dos::kOk) {
+      handle_ = -1;
+      return;
+    }
+    held_elsewhere_ = dos::lock_region(handle_, 0, 1) == dos::kLockViolation;
+  }
+  ~ExpansionLock() { release(); }
+  ExpansionLock(const ExpansionLock&) = delete;
+  ExpansionLock& operator=(const ExpansionLock&) = delete;
+
+  bool held_elsewhere() const { return held_elsewhere_; }
+
+ private:
+  void release() {
+    if (handle_ >= 0) dos::close_file(handle_);
+    handle_ = -1;
+  }
+  dos::Handle handle_ = -1;
+  bool held_elsewhere_ = false;
+};
+
+// The lock's file goes once the database is there: a start that locks it
+// afterwards finds FSEARCH.DAT and unpacks nothing. While FSEARCH.DAT is
+// missing it stays: deleted then, a start that had opened it and locked it
+// afterwards would unpack beside a start that made it anew.
+void remove_expansion_lock_file() {
+  if (file_exists(EXPANSION_LOCK_FILE_NAME) == 0 || file_exists(SEARCH_DATA_FILE_NAME) == 0) return;
+  if (ExpansionLock().held_elsewhere()) return;
+  crt::unlink(EXPANSION_LOCK_FILE_NAME);
+}
+
 [[noreturn]] void leave_with_message(int index) {
   librarian_message(index, MESSAGE_WAIT);
   librarian_exit();
@@ -102,6 +147,7 @@ void open_librarian_database() {
     case isam::kDiskFull: leave_with_message(data_there ? MESSAGE_NOT_UP_TO_DATE : MESSAGE_DISK_FULL);
     default: break;
   }
+  remove_expansion_lock_file();
 }
 
 // A merge file of the command line, with the message window of message 7
@@ -129,50 +175,6 @@ bool expand_file(std::string_view label, std::string_view source, std::string_vi
   return result == 0;
 }
 
-bool expansion_wanted() {
-  return file_exists(SEARCH_DATA_FILE_NAME) == 0 && file_exists(SHIPPED_DATA_FILE_NAME) != 0 &&
-         file_exists(SHIPPED_INDEX_FILE_NAME) != 0;
-}
-
-// The lock one start holds while it unpacks the shipped database, so that
-// two starts do not write the same files at once. It is held on a file of
-// its own: the unpacked files are made anew, which would lose a lock on
-// them. Where no lock can be had (a folder that takes no new file, a file
-// system without locks) the start goes on without it.
-class ExpansionLock {
- public:
-  ExpansionLock() {
-    if (dos::open_file(EXPANSION_LOCK_FILE_NAME, dos::kOpenReadWrite, handle_) != dos::kOk &&
-        dos::create_file(EXPANSION_LOCK_FILE_NAME, 0, handle_) != dos::kOk) {
-      handle_ = -1;
-      return;
-    }
-    held_elsewhere_ = dos::lock_region(handle_, 0, 1) == dos::kLockViolation;
-  }
-  ~ExpansionLock() { release(); }
-  ExpansionLock(const ExpansionLock&) = delete;
-  ExpansionLock& operator=(const ExpansionLock&) = delete;
-
-  bool held_elsewhere() const { return held_elsewhere_; }
-  // After a whole expansion the file goes. A start that opened it before
-  // and locks it now finds FSEARCH.DAT in place and unpacks nothing, so
-  // only a database in place lets it go; after a failure it stays for the
-  // next start.
-  void release_and_remove() {
-    if (handle_ < 0 || held_elsewhere_) return;
-    release();
-    crt::unlink(EXPANSION_LOCK_FILE_NAME);
-  }
-
- private:
-  void release() {
-    if (handle_ >= 0) dos::close_file(handle_);
-    handle_ = -1;
-  }
-  dos::Handle handle_ = -1;
-  bool held_elsewhere_ = false;
-};
-
 // The index first and the data file last: FSEARCH.DAT stands only beside
 // a whole index, and while it is missing the next start unpacks again.
 bool put_expansion_in_place() {
@@ -198,7 +200,6 @@ Expansion expand_shipped_database() {
   if (expand_file("Decompressing DataBase Data:", SHIPPED_DATA_FILE_NAME, EXPANDING_DATA_FILE_NAME, failure) &&
       expand_file("Decompressing DataBase Index:", SHIPPED_INDEX_FILE_NAME, EXPANDING_INDEX_FILE_NAME, failure) &&
       put_expansion_in_place()) {
-    lock.release_and_remove();
     return Expansion::EXPANDED;
   }
   crt::unlink(EXPANDING_DATA_FILE_NAME);

@@ -106,6 +106,9 @@ TEST_F(LibrarianStartTest, TheShippedDatabaseIsExpandedOnlyWhenTheDataFileIsMiss
     c.prepare();
     EXPECT_EQ(start({}, through(c.message_6, [&] { EXPECT_EQ(status(), c.status); })), RunEnd::RETURNED);
     EXPECT_TRUE(exists("FSEARCH.DAT") && exists("FSEARCH.IDX")) << "the database is there afterwards";
+    for (const char* name : {"FSEARCH0.$$$", "FSEARCH1.$$$", "FSEARCH.LCK"}) {
+      EXPECT_FALSE(exists(name)) << name << ": nothing of the unpack stays";
+    }
     restart();
   }
 }
