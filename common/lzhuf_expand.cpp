@@ -1,6 +1,7 @@
 #include "common/lzhuf_expand.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,8 +36,11 @@ class DosFileSink : public LzhufByteSink {
   bool write(std::span<const std::uint8_t> bytes) override {
     std::uint32_t done = 0;
     const auto count = static_cast<std::uint32_t>(bytes.size());
-    return dos::write_file(handle_, bytes.data(), count, done) == dos::kOk && done == count;
+    if (dos::write_file(handle_, bytes.data(), count, done) != dos::kOk) return false;
+    if (done != count) out_of_room = true;
+    return done == count;
   }
+  bool out_of_room = false;
 
  private:
   dos::Handle handle_;
@@ -54,26 +58,33 @@ class ClosingHandle {
   dos::Handle handle_;
 };
 
-// Whether `length` bytes fit on the target's drive once the target, when
-// it exists, has been deleted to make way for them. A target name with
-// wildcards fits nowhere.
-bool target_has_room(std::string_view target_path, std::uint32_t length) {
+// The bytes the target's drive has room for once the target, when it
+// exists, has been deleted to make way for them; none for a target name
+// that names no file (wildcards, a bad drive).
+std::optional<std::uint64_t> room_for(std::string_view target_path) {
   std::string canonical;
   if (dos::canonical_path(target_path, canonical) != dos::kOk || canonical.size() < 2 ||
       canonical.find_first_of("*?") != std::string::npos) {
-    return false;
+    return std::nullopt;
   }
   dos::FreeSpace space;
-  if (dos::free_space(static_cast<std::uint8_t>(canonical[0] - 'A' + 1), space) != dos::kOk) return false;
+  if (dos::free_space(static_cast<std::uint8_t>(canonical[0] - 'A' + 1), space) != dos::kOk) return std::nullopt;
   std::uint64_t room = std::uint64_t{space.free_clusters} * space.sectors_per_cluster * space.bytes_per_sector;
   dos::FindData found;
   if (dos::find_first(canonical, 0, found) == dos::kOk) room += found.size;
-  return length <= room;
+  return room;
 }
 
 }  // namespace
 
 int lzhuf_expand(std::string_view source_path, std::string_view target_path, int row, int column, int fg, int bg) {
+  LzhufFailure failure = LzhufFailure::NONE;
+  return lzhuf_expand(source_path, target_path, row, column, fg, bg, failure);
+}
+
+int lzhuf_expand(std::string_view source_path, std::string_view target_path, int row, int column, int fg, int bg,
+                 LzhufFailure& failure) {
+  failure = LzhufFailure::OTHER;
   LzhufDecoder decoder;
 
   // Replacing the target would delete the source before it is read.
@@ -94,7 +105,12 @@ int lzhuf_expand(std::string_view source_path, std::string_view target_path, int
   std::uint32_t length = 0;
   if (source_length < LZHUF_HEADER_SIZE || !read_lzhuf_length(input, length)) return 1;
   const std::uint32_t compressed_size = source_length - LZHUF_HEADER_SIZE;
-  if (!lzhuf_length_plausible(length, compressed_size) || !target_has_room(target_path, length)) return 1;
+  const std::optional<std::uint64_t> room = room_for(target_path);
+  if (!lzhuf_length_plausible(length, compressed_size) || !room) return 1;
+  if (length > *room) {
+    failure = LzhufFailure::NO_ROOM;
+    return 1;
+  }
 
   // The target is replaced: deleted, then made anew.
   dos::delete_file(target_path);
@@ -107,8 +123,10 @@ int lzhuf_expand(std::string_view source_path, std::string_view target_path, int
   const bool closed = dos::close_file(target) == dos::kOk;
   if (result != 0 || !closed) {
     dos::delete_file(target_path);
+    if (output.out_of_room) failure = LzhufFailure::NO_ROOM;
     return 1;
   }
+  failure = LzhufFailure::NONE;
   return 0;
 }
 

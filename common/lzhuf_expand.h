@@ -21,4 +21,15 @@ namespace kv {
 // missing input reads as zero bits).
 int lzhuf_expand(std::string_view source_path, std::string_view target_path, int row, int column, int fg, int bg);
 
+// Why an expansion gave 1.
+enum class LzhufFailure {
+  NONE,
+  NO_ROOM,  // the target's drive had no room for the length, or a write came out short (DOS's full disk)
+  OTHER,    // the source, the target's creation, a read or a write error
+};
+
+// `lzhuf_expand`, and why it failed.
+int lzhuf_expand(std::string_view source_path, std::string_view target_path, int row, int column, int fg, int bg,
+                 LzhufFailure& failure);
+
 }  // namespace kv

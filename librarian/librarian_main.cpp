@@ -10,6 +10,8 @@
 #include "librarian/merge_file.h"
 #include "librarian/search_db.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/isam_file.h"
 #include "toolkit/frames.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/cursor.h"
@@ -42,6 +44,11 @@ constexpr std::string_view TITLE_PROMPT = "Press The Enter Key (\x11\xC4\xD9) To
 
 constexpr int EXPANSION_ROW = 19;
 
+// The unpacked files bear these names until both are whole.
+constexpr std::string_view EXPANDING_DATA_FILE_NAME = "FSEARCH0.$$$";
+constexpr std::string_view EXPANDING_INDEX_FILE_NAME = "FSEARCH1.$$$";
+constexpr std::string_view EXPANSION_LOCK_FILE_NAME = "FSEARCH.LCK";
+
 // The words of the command line with a "/".
 struct LibrarianOption {
   std::string_view word;
@@ -71,47 +78,133 @@ void clear_work_screen() {
   set_cursor_position(0, 0);
 }
 
+bool expansion_wanted() {
+  return file_exists(SEARCH_DATA_FILE_NAME) == 0 && file_exists(SHIPPED_DATA_FILE_NAME) != 0 &&
+         file_exists(SHIPPED_INDEX_FILE_NAME) != 0;
+}
+
+// The lock one start holds while it unpacks the shipped database, so that
+// two starts do not write the same files at once. It is held on a file of
+// its own: the unpacked files are made anew, which would lose a lock on
+// them. Where no lock can be had (a folder that takes no new file, a file
+// system without locks) the start goes on without it.
+class ExpansionLock {
+ public:
+  ExpansionLock() {
+    if (dos::open_file(EXPANSION_LOCK_FILE_NAME, dos::kOpenReadWrite, handle_) != dos::kOk &&
+        dos::create_file(EXPANSION_LOCK_FILE_NAME, 0, handle_) != dos::kOk) {
+      handle_ = -1;
+      return;
+    }
+    held_elsewhere_ = dos::lock_region(handle_, 0, 1) == dos::kLockViolation;
+  }
+  ~ExpansionLock() { release(); }
+  ExpansionLock(const ExpansionLock&) = delete;
+  ExpansionLock& operator=(const ExpansionLock&) = delete;
+
+  bool held_elsewhere() const { return held_elsewhere_; }
+
+ private:
+  void release() {
+    if (handle_ >= 0) dos::close_file(handle_);
+    handle_ = -1;
+  }
+  dos::Handle handle_ = -1;
+  bool held_elsewhere_ = false;
+};
+
+// The lock's file goes once the database is there: a start that locks it
+// afterwards finds FSEARCH.DAT and unpacks nothing. While FSEARCH.DAT is
+// missing it stays: deleted then, a start that had opened it and locked it
+// afterwards would unpack beside a start that made it anew.
+void remove_expansion_lock_file() {
+  if (file_exists(EXPANSION_LOCK_FILE_NAME) == 0 || file_exists(SEARCH_DATA_FILE_NAME) == 0) return;
+  if (ExpansionLock().held_elsewhere()) return;
+  crt::unlink(EXPANSION_LOCK_FILE_NAME);
+}
+
+[[noreturn]] void leave_with_message(int index) {
+  librarian_message(index, MESSAGE_WAIT);
+  librarian_exit();
+}
+
+// A shipped database that could not be unpacked for want of room, or that
+// another start is unpacking, ends the program: going on would make an
+// empty database in its place, and the next start would never unpack it.
+void leave_unless_expanded(Expansion expansion) {
+  if (expansion == Expansion::DISK_FULL) leave_with_message(MESSAGE_DISK_FULL);
+  if (expansion == Expansion::IN_USE) leave_with_message(MESSAGE_IN_USE);
+}
+
+// Opens the database; one that another program has open, or that the disk
+// has no room to bring up to date, ends the program rather than being
+// shown empty as if it held nothing.
+void open_librarian_database() {
+  const bool data_there = file_exists(SEARCH_DATA_FILE_NAME) != 0;
+  open_search_db(search_state().definition, 0);
+  switch (isam::error_code()) {
+    case isam::kFilesInUse: leave_with_message(MESSAGE_IN_USE);
+    case isam::kDiskFull: leave_with_message(data_there ? MESSAGE_NOT_UP_TO_DATE : MESSAGE_DISK_FULL);
+    default: break;
+  }
+  remove_expansion_lock_file();
+}
+
 // A merge file of the command line, with the message window of message 7
 // open around it.
 void merge_command_line_file(const std::string& name) {
   clear_work_screen();
   // A fresh installation gets the shipped applications before the first
   // merge adds to them.
-  expand_shipped_database();
-  open_search_db(search_state().definition, 0);
+  leave_unless_expanded(expand_shipped_database());
+  open_librarian_database();
   librarian_message(MESSAGE_BUILDING, MESSAGE_STAYS);
   merge_search_file(name);
   close_popup_window(librarian_state().message_window);
 }
 
 // One packed file with its label and its percentage on the expansion row.
-bool expand_file(std::string_view label, std::string_view source, std::string_view target) {
+bool expand_file(std::string_view label, std::string_view source, std::string_view target, LzhufFailure& failure) {
   const ColourScheme& c = config().colours;
   const int length = static_cast<int>(label.size());
   const int column = 39 - (length + 5) / 2;
   put_string(column, EXPANSION_ROW, c.contrast_colour, c.greeting_background_colour, label);
   const int result = lzhuf_expand(source, target, EXPANSION_ROW, column + length + 2, c.greeting_text_colour,
-                                  c.greeting_background_colour);
+                                  c.greeting_background_colour, failure);
   clear_row_span(2, 78, EXPANSION_ROW, c.selection_colour, c.background_colour);
   return result == 0;
+}
+
+// The index first and the data file last: FSEARCH.DAT stands only beside
+// a whole index, and while it is missing the next start unpacks again.
+bool put_expansion_in_place() {
+  // An index left by a database deleted since makes way (a rename does not
+  // replace a file).
+  crt::unlink(SEARCH_INDEX_FILE_NAME);
+  return crt::rename(EXPANDING_INDEX_FILE_NAME, SEARCH_INDEX_FILE_NAME) == 0 &&
+         crt::rename(EXPANDING_DATA_FILE_NAME, SEARCH_DATA_FILE_NAME) == 0;
 }
 
 }  // namespace
 
 Expansion expand_shipped_database() {
-  if (file_exists(SEARCH_DATA_FILE_NAME) != 0 || file_exists(SHIPPED_DATA_FILE_NAME) == 0 ||
-      file_exists(SHIPPED_INDEX_FILE_NAME) == 0) {
-    return Expansion::NOT_NEEDED;
-  }
-  if (expand_file("Decompressing DataBase Data:", SHIPPED_DATA_FILE_NAME, SEARCH_DATA_FILE_NAME) &&
-      expand_file("Decompressing DataBase Index:", SHIPPED_INDEX_FILE_NAME, SEARCH_INDEX_FILE_NAME)) {
+  if (!expansion_wanted()) return Expansion::NOT_NEEDED;
+  ExpansionLock lock;
+  if (lock.held_elsewhere()) return Expansion::IN_USE;
+  // Another start may have put the database in place meanwhile.
+  if (!expansion_wanted()) return Expansion::NOT_NEEDED;
+  // Both files are unpacked under names of their own and put in place only
+  // when whole, so a run killed halfway leaves no database that later
+  // starts would take for a whole one.
+  LzhufFailure failure = LzhufFailure::NONE;
+  if (expand_file("Decompressing DataBase Data:", SHIPPED_DATA_FILE_NAME, EXPANDING_DATA_FILE_NAME, failure) &&
+      expand_file("Decompressing DataBase Index:", SHIPPED_INDEX_FILE_NAME, EXPANDING_INDEX_FILE_NAME, failure) &&
+      put_expansion_in_place()) {
     return Expansion::EXPANDED;
   }
-  // Half a database is no database: the files go, and the open makes an
-  // empty one.
-  crt::unlink(SEARCH_DATA_FILE_NAME);
-  crt::unlink(SEARCH_INDEX_FILE_NAME);
-  return Expansion::FAILED;
+  crt::unlink(EXPANDING_DATA_FILE_NAME);
+  crt::unlink(EXPANDING_INDEX_FILE_NAME);
+  return failure == LzhufFailure::NO_ROOM ? Expansion::DISK_FULL : Expansion::FAILED;
 }
 
 void parse_librarian_args(int argc, char** argv, std::string& merge_name) {
@@ -154,13 +247,14 @@ int librarian_main(int argc, char** argv) {
   std::string merge_name;
   parse_librarian_args(argc, argv, merge_name);
   show_librarian_title();
-  expand_shipped_database();
+  const Expansion expansion = expand_shipped_database();
   clear_work_screen();
+  leave_unless_expanded(expansion);
   if (file_exists(SEARCH_DATA_FILE_NAME) == 0) librarian_message(MESSAGE_NO_DATABASE, MESSAGE_WAIT);
 
   // A missing database is created empty; a missing index is rebuilt.
+  open_librarian_database();
   SearchState& db = search_state();
-  open_search_db(db.definition, 0);
   db.sort_key = KEY_PROGRAM;
   build_sort_order();
   db.page_start = 0;

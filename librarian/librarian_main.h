@@ -28,11 +28,19 @@ void parse_librarian_args(int argc, char** argv, std::string& merge_name);
 void show_librarian_title();
 
 // What the expansion of the shipped database did.
-enum class Expansion { NOT_NEEDED, EXPANDED, FAILED };
+enum class Expansion {
+  NOT_NEEDED,
+  EXPANDED,
+  FAILED,     // a packed file would not expand; nothing was put in place
+  DISK_FULL,  // no room for the expanded files; nothing was put in place
+  IN_USE,     // another start is expanding them
+};
 
 // While FSEARCH.DAT is missing and both packed files are there: expands
-// them into FSEARCH.DAT and FSEARCH.IDX with the progress on row 19. A
-// failure deletes both files again, so the database starts empty.
+// them into FSEARCH.DAT and FSEARCH.IDX with the progress on row 19, all
+// or nothing: FSEARCH.DAT appears only beside a whole FSEARCH.IDX, so a
+// failure, or a kill at any point, leaves FSEARCH.DAT missing and the next
+// start expands again.
 Expansion expand_shipped_database();
 
 }  // namespace kv

@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> MESSAGES = {
+constexpr std::array<std::string_view, 14> MESSAGES = {
     "Delete this record permanently Y/N?  [ ]",
     "",
     "Executable, Description and Class fields must be filled in.",
@@ -26,6 +26,9 @@ constexpr std::array<std::string_view, 11> MESSAGES = {
     "The Merge file specified does not exist.",
     "That is not a valid category.",
     "Unable To Write To The File!",
+    "Insufficient Disk Space.",
+    "Insufficient Disk Space.  The database could not be brought up to date.",
+    "The database is in use by another program.",
 };
 
 constexpr int MESSAGE_ROW = 13;

@@ -19,8 +19,16 @@ constexpr int ANSWER_NO = 0x4E;
 
 // A change of the database that the files refused (a full disk).
 constexpr int MESSAGE_WRITE_FAILED = 10;
+// No room for the shipped database, or for new files of the database.
+constexpr int MESSAGE_DISK_FULL = 11;
+// No room to bring the database up to date with the changes a killed run
+// left for it.
+constexpr int MESSAGE_NOT_UP_TO_DATE = 12;
+// Another program (another APPSCOUT) has the database open, or is
+// unpacking the shipped one.
+constexpr int MESSAGE_IN_USE = 13;
 
-// The text of a message (0-10; "" for another index).
+// The text of a message (0-13; "" for another index).
 std::string_view librarian_message_text(int index);
 
 // A window of rows 12 to 14 around the message, kept as the message window.

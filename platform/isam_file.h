@@ -21,8 +21,11 @@
 // flushed to the disk itself: a killed program loses nothing, a power loss
 // may lose the last units of work.
 //
-// While a definition is open, its files are the process's own: another
-// process cannot open them until they are closed.
+// While a definition is open, its files are the process's own: the open
+// takes a host lock on the data file and keeps it to the close, so another
+// process's open, create or rebuild of them is refused (kFilesInUse) rather
+// than each program writing over the other's changes. The lock goes with
+// the process, so a killed program leaves none behind.
 
 #include <cstdint>
 #include <functional>
@@ -44,11 +47,13 @@ enum : int {
   kDefinitionMismatch = 7,  // the data file's record length differs from the definition's
   kDataFileDamaged = 8,     // the data file is not a data file of the handler
   kDuplicateKey = 9,        // an index without duplicates already holds the key
-  kHostError = 10,          // the host refused a read or write (a full disk, ...)
+  kHostError = 10,          // the host refused a read or write
   kKeyNotFound = 11,        // a key to delete that the index does not hold
   kFilesMissing = 12,       // the data file does not exist
   kIndexOutOfStep = 14,     // the index file is missing, or out of step with the data file
   kIndexDamaged = 15,       // the index file is not an index file of the definition
+  kDiskFull = 16,           // a write found no room on the disk
+  kFilesInUse = 17,         // another program has the files open
 };
 
 // One segment of a key: `length` bytes from `offset` of the record.
@@ -96,8 +101,9 @@ int initialise(int buffers, int files, int sectors_per_node);
 
 // Opens the two files of a definition: 0, else non-zero with the cause in
 // `error_code` (12 no data file, 14 no index file or one out of step, 15 an
-// index file that is not the definition's). Opening one that is open
-// already succeeds.
+// index file that is not the definition's, 16 no room to bring the files
+// up to date with the units a killed program left, 17 open in another
+// program). Opening one that is open already succeeds.
 int open_files(FileDefinition& definition);
 // A new index file from the data file's records (the data file must open).
 int rebuild_files(FileDefinition& definition);

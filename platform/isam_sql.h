@@ -23,6 +23,10 @@ inline int host_error(int rc) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       return kDataFileDamaged;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_BUSY:
+      return kFilesInUse;  // another connection holds the files' lock
     default:
       return kHostError;
   }

@@ -60,10 +60,14 @@ int Store::connect(const std::string& data_path, std::unique_ptr<Store>& out) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(data_path.c_str(), &s->db_, flags, nullptr) != SQLITE_OK) return kHostError;
   sqlite3_extended_result_codes(s->db_, 1);
-  // The files stay locked from the first access to the close: no other
-  // process works on them meanwhile, and the page cache stays valid
+  // Locks once taken are kept to the close, so the page cache stays valid
   // between transactions. Set before the attach, so both files get it.
   if (run_sql(s->db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY") != SQLITE_OK) return kHostError;
+  // The data file's exclusive lock at once, not at the first write: two
+  // programs that both read first would each go on to change the files
+  // and lose the other's changes (and share one log). A second program
+  // hears at its open that the files are in use; no busy wait.
+  if (int rc = run_sql(s->db_, "BEGIN EXCLUSIVE; COMMIT"); rc != SQLITE_OK) return host_error(rc);
   if (s->log_.open(log_path(data_path)) != 0) return kHostError;
   out = std::move(s);
   return kNoError;
@@ -107,8 +111,26 @@ static std::string index_schema(const FileDefinition& definition) {
 
 int Store::create(const FileDefinition& definition, const std::string& data_path,
                   const std::string& index_path, int page_size, std::unique_ptr<Store>& out) {
+  // Files another program has open are not replaced under it.
+  if (access(data_path.c_str(), F_OK) == 0) {
+    std::unique_ptr<Store> probe;
+    if (connect(data_path, probe) == kFilesInUse) return kFilesInUse;
+  }
   remove_database_file(data_path);
   remove_database_file(index_path);
+  // All or nothing: files left half made (a full disk) would read as a
+  // damaged data file at every later open.
+  const int error = make_files(definition, data_path, index_path, page_size, out);
+  if (error != kNoError && error != kFilesInUse) {
+    out.reset();
+    remove_database_file(data_path);
+    remove_database_file(index_path);
+  }
+  return error;
+}
+
+int Store::make_files(const FileDefinition& definition, const std::string& data_path,
+                      const std::string& index_path, int page_size, std::unique_ptr<Store>& out) {
   std::unique_ptr<Store> s;
   if (int error = connect(data_path, s); error != kNoError) return error;
   if (s->log_.clear() != 0) return kHostError;
@@ -122,7 +144,7 @@ int Store::create(const FileDefinition& definition, const std::string& data_path
         "CREATE TABLE main.records(position INTEGER PRIMARY KEY, data BLOB NOT NULL);"
         "CREATE TABLE main.free_positions(position INTEGER PRIMARY KEY);" +
         index_schema(definition) + generations_sql(1, 1, true) + "COMMIT;";
-  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
+  if (int rc = run_sql(s->db_, sql); rc != SQLITE_OK) return host_error(rc);
   s->generation_ = 1;
   s->record_length_ = definition.record_length;
   if (int error = s->prepare_data_statements(); error != kNoError) return error;
@@ -182,9 +204,10 @@ int Store::open(const FileDefinition& definition, const std::string& data_path, 
 
 int Store::rebuild(const FileDefinition& definition, const std::string& data_path, const std::string& index_path,
                    int page_size) {
-  remove_database_file(index_path);
+  // The lock first: the index of files another program has open stays.
   std::unique_ptr<Store> s;
   if (int error = connect(data_path, s); error != kNoError) return error;
+  remove_database_file(index_path);
   if (int error = s->check_data_file(definition); error != kNoError) return error;
   if (int error = s->attach_index(index_path); error != kNoError) return error;
   std::string sql = "PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
@@ -194,10 +217,10 @@ int Store::rebuild(const FileDefinition& definition, const std::string& data_pat
   if (int error = s->replay_log(true); error != kNoError) return error;
   // The whole index in one transaction: a rebuild cut short leaves an
   // index file without its tables, which the next open rebuilds again.
-  if (run_sql(s->db_, "BEGIN;" + index_schema(definition)) != SQLITE_OK) return kHostError;
+  if (int rc = run_sql(s->db_, "BEGIN;" + index_schema(definition)); rc != SQLITE_OK) return host_error(rc);
   if (int error = s->insert_all_keys(definition); error != kNoError) return error;
   sql = "PRAGMA idx.user_version=" + std::to_string(s->generation_) + "; COMMIT;";
-  if (run_sql(s->db_, sql) != SQLITE_OK) return kHostError;
+  if (int rc = run_sql(s->db_, sql); rc != SQLITE_OK) return host_error(rc);
   return s->close();
 }
 
@@ -227,7 +250,7 @@ int Store::insert_all_keys(const FileDefinition& definition) {
                  std::span<const uint8_t>(record).subspan(static_cast<size_t>(seg.offset),
                                                           static_cast<size_t>(seg.length)));
       sqlite3_bind_int64(inserts[i].stmt, 2, sqlite3_column_int64(records.stmt, 0));
-      if (run(inserts[i]) != SQLITE_OK) return kHostError;
+      if (int rc = run(inserts[i]); rc != SQLITE_OK) return host_error(rc);
     }
   }
   return rc == SQLITE_DONE ? kNoError : kDataFileDamaged;
@@ -240,7 +263,7 @@ int Store::replay_log(bool data_only) {
   if (rc != SQLITE_OK) return kIndexDamaged;
   const std::vector<LoggedUnit> units = log_.read_all();
   if (!units.empty()) {
-    if (run(begin_) != SQLITE_OK) return kHostError;
+    if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);
     for (const LoggedUnit& u : units) {
       // Each file takes the units after its own last one, in order.
       const bool to_data = static_cast<int32_t>(u.sequence) == data + 1;
@@ -256,9 +279,13 @@ int Store::replay_log(bool data_only) {
       if (to_data) data = static_cast<int32_t>(u.sequence);
       if (to_index) index = static_cast<int32_t>(u.sequence);
     }
-    if (run_sql(db_, generations_sql(data, index, !data_only)) != SQLITE_OK || run(commit_) != SQLITE_OK) {
+    int rc = run_sql(db_, generations_sql(data, index, !data_only));
+    if (rc == SQLITE_OK) rc = run(commit_);
+    if (rc != SQLITE_OK) {
+      // The log stays: the next open with room brings the files up to date.
+      const int error = host_error(rc);
       run(rollback_);
-      return kHostError;
+      return error;
     }
     log_.clear();
   }

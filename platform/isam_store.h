@@ -95,7 +95,10 @@ class Store {
 
  private:
   Store() = default;
+  // A connection to the data file holding its lock, and the log beside it.
   static int connect(const std::string& data_path, std::unique_ptr<Store>& out);
+  static int make_files(const FileDefinition& definition, const std::string& data_path,
+                        const std::string& index_path, int page_size, std::unique_ptr<Store>& out);
   int attach_index(const std::string& index_path);
   int prepare_data_statements();
   int prepare_index_statements(const FileDefinition& definition);

@@ -2,6 +2,7 @@
 // keys and key walks.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -41,9 +42,11 @@ int Store::begin_unit() {
 int Store::end_unit() {
   unit_.sequence = static_cast<uint32_t>(generation_ + 1);
   // In the log, the unit is the host's before the call returns.
-  if (log_.append(unit_) != 0) return fail_unit(kHostError);
+  if (const int error = log_.append(unit_); error != 0) {
+    return fail_unit(error == ENOSPC || error == EDQUOT || error == EFBIG ? kDiskFull : kHostError);
+  }
   reset_cursors();
-  if (run(release_) != SQLITE_OK) return fail_unit(kHostError);
+  if (const int rc = run(release_); rc != SQLITE_OK) return fail_unit(host_error(rc));
   in_unit_ = false;
   unit_.ops.clear();
   ++generation_;
@@ -74,11 +77,14 @@ int Store::commit_batch() {
   reset_cursors();
   // Both files name the last unit they hold, so an open can tell whether
   // they are in step.
-  if (run_sql(db_, generations_sql(generation_, generation_, true)) != SQLITE_OK || run(commit_) != SQLITE_OK) {
+  int rc = run_sql(db_, generations_sql(generation_, generation_, true));
+  if (rc == SQLITE_OK) rc = run(commit_);
+  if (rc != SQLITE_OK) {
+    const int error = host_error(rc);
     run(rollback_);
     in_batch_ = false;
     broken_ = true;
-    return kHostError;
+    return error;
   }
   in_batch_ = false;
   units_in_batch_ = 0;

@@ -20,6 +20,12 @@
 #include "tools/lzhuf_encoder.h"
 #include "progress_screen_test.h"
 
+namespace kv {
+void PrintTo(LzhufFailure failure, std::ostream* os) {
+  *os << (failure == LzhufFailure::NONE ? "NONE" : failure == LzhufFailure::NO_ROOM ? "NO_ROOM" : "OTHER");
+}
+}  // namespace kv
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -54,6 +60,10 @@ class LzhufExpandTest : public kvtest::ProgressScreenTest {
  protected:
   int expand(const std::string& source, const std::string& target) {
     return kv::lzhuf_expand(source, target, kRow, kColumn, 14, 1);
+  }
+  // The same, and why it failed.
+  int expand(const std::string& source, const std::string& target, kv::LzhufFailure& failure) {
+    return kv::lzhuf_expand(source, target, kRow, kColumn, 14, 1, failure);
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(drive_c / name); }
 
@@ -123,6 +133,7 @@ struct RefusalCase {
   std::string name;
   std::string source_path;
   std::string target_path;
+  kv::LzhufFailure failure = kv::LzhufFailure::OTHER;
 };
 
 // Refused before the target is touched: an old target stays as it was and
@@ -147,12 +158,12 @@ TEST_F(LzhufExpandTest, RefusesABadSourceOrLengthWordBeforeTouchingTheTarget) {
       {"a missing source", "C:\\NONE.KV5", "C:\\OLD.DAT"},
       {"a source shorter than its length word", "C:\\SHORT.KV5", "C:\\OLD.DAT"},
       {"a damaged length word", "C:\\DAMAGED.KV5", "C:\\OLD.DAT"},
-      {"a length the drive has no room for", "C:\\BIG.KV5", "C:\\OLD.DAT"},
+      {"a length the drive has no room for", "C:\\BIG.KV5", "C:\\OLD.DAT", kv::LzhufFailure::NO_ROOM},
       {"a target name with wildcards", "C:\\GOOD.KV5", "C:\\*.DAT"},
       {"the source is a directory", "C:\\SUBDIR", "C:\\OLD.DAT"},
       {"a missing source, no old target", "C:\\NONE.KV5", "C:\\NEW.DAT"},
       {"a damaged length word, no old target", "C:\\DAMAGED.KV5", "C:\\NEW.DAT"},
-      {"no room, no old target", "C:\\BIG.KV5", "C:\\NEW.DAT"},
+      {"no room, no old target", "C:\\BIG.KV5", "C:\\NEW.DAT", kv::LzhufFailure::NO_ROOM},
   };
   // Should the refusal ever fail, the expansion stops at a megabyte.
   const FileSizeLimit safety(1 << 20);
@@ -160,7 +171,9 @@ TEST_F(LzhufExpandTest, RefusesABadSourceOrLengthWordBeforeTouchingTheTarget) {
     SCOPED_TRACE(c.name);
     drive_c.write("OLD.DAT", "the old file");
     kvtest::VideoWriteLog log(*machine);
-    EXPECT_EQ(expand(c.source_path, c.target_path), 1);
+    kv::LzhufFailure failure = kv::LzhufFailure::NONE;
+    EXPECT_EQ(expand(c.source_path, c.target_path, failure), 1);
+    EXPECT_EQ(failure, c.failure) << "a full disk is told apart from the rest";
     EXPECT_EQ(drive_c.read("OLD.DAT"), "the old file");
     EXPECT_FALSE(exists("NEW.DAT"));
     EXPECT_TRUE(log.texts.empty());
@@ -206,18 +219,22 @@ TEST_F(LzhufExpandTest, AReadErrorHalfWayDeletesTheIncompleteTarget) {
   log.on_text_start = [&](const kvtest::WrittenText&) {
     if (log.texts.size() == 2) take_diskette_out();
   };
-  EXPECT_EQ(expand("A:\\SAMPLE.KV5", "C:\\SAMPLE.BIN"), 1);
+  kv::LzhufFailure failure = kv::LzhufFailure::NONE;
+  EXPECT_EQ(expand("A:\\SAMPLE.KV5", "C:\\SAMPLE.BIN", failure), 1);
+  EXPECT_EQ(failure, kv::LzhufFailure::OTHER);
   EXPECT_FALSE(exists("SAMPLE.BIN"));
 }
 
 TEST_F(LzhufExpandTest, ADiskFillingUpDeletesTheIncompleteTarget) {
   drive_c.write("SAMPLE.KV5", read_test_file("lzhuf/sample.kv5"));
   int result = -1;
+  kv::LzhufFailure failure = kv::LzhufFailure::NONE;
   {
     const FileSizeLimit full(100000);  // room for three of the 27,999-byte pieces
-    result = expand("C:\\SAMPLE.KV5", "C:\\SAMPLE.BIN");
+    result = expand("C:\\SAMPLE.KV5", "C:\\SAMPLE.BIN", failure);
   }
   EXPECT_EQ(result, 1);
+  EXPECT_EQ(failure, kv::LzhufFailure::NO_ROOM) << "a short write is a full disk";
   EXPECT_FALSE(exists("SAMPLE.BIN"));
 }
 

@@ -105,9 +105,12 @@ TEST_F(LibrarianHelpersTest, TheMessageTableHoldsTheTextsOfTheScreens) {
       "The Merge file specified does not exist.",
       "That is not a valid category.",
       "Unable To Write To The File!",
+      "Insufficient Disk Space.",
+      "Insufficient Disk Space.  The database could not be brought up to date.",
+      "The database is in use by another program.",
   };
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(kv::librarian_message_text(static_cast<int>(i)), want[i]) << i;
-  EXPECT_EQ(kv::librarian_message_text(11), "");
+  EXPECT_EQ(kv::librarian_message_text(14), "");
   EXPECT_EQ(kv::librarian_message_text(-1), "");
 }
 

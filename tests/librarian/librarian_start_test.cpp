@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "librarian/librarian_main.h"
-#include "librarian_fixture.h"
+#include "librarian_start_fixture.h"
 #include "platform/registers.h"
 #include "support/screen_assert.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -23,63 +23,9 @@ namespace fs = std::filesystem;
 using kvtest::RunEnd;
 using kvtest::Step;
 
-// Six lines of one merge record.
-std::string merge_entry(const std::string& exe, const std::string& program) {
-  return exe + "\n\n\n" + program + "\nU\nMaker\n";
-}
-
-size_t shipped_records() {
-  std::ifstream in(KV_SHIPPED_LIST);
-  size_t lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
-  return lines / 6;
-}
-
-class LibrarianStartTest : public kvtest::LibrarianTest {
- protected:
-  RunEnd start(const std::vector<std::string>& arguments, std::vector<Step> steps) {
-    std::vector<std::string> words = {"C:\\APPSCOUT.EXE"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return run_steps(std::move(steps), [&] { kv::librarian_main(static_cast<int>(words.size()), argv.data()); });
-  }
-  // Back to a program start on the same drive, as the next run of APPSCOUT.
-  void restart() {
-    kv::reset_search_state();
-    kv::reset_librarian_state();
-    kv::reset_program_records();
-    kv::reset_video_state();
-  }
-  void ship() {
-    fs::copy_file(std::string(KV_SHIPPED_DATABASE) + "/FSEARCH0.KV5", drive_c / "FSEARCH0.KV5");
-    fs::copy_file(std::string(KV_SHIPPED_DATABASE) + "/FSEARCH1.KV5", drive_c / "FSEARCH1.KV5");
-  }
-  // A database of the user's own with one record.
-  void own_database() {
-    open_database();
-    ASSERT_EQ(kv::add_search_record(record("OWN.EXE", "My Own", "Me")), 0);
-    close_database();
-    restart();
-  }
-  bool exists(const std::string& name) const { return fs::exists(drive_c / name); }
-
-  // The steps from the title screen to the browse screen and out.
-  std::vector<Step> through(bool no_database_message, std::function<void()> on_browse) {
-    std::vector<Step> steps = {{kvtest::kEnter}};
-    if (no_database_message) {
-      steps.push_back({kvtest::kEnter, [this] { EXPECT_NE(row(13).find("No database found."), std::string::npos); }});
-    }
-    steps.push_back({kvtest::kF10, std::move(on_browse)});
-    return steps;
-  }
-  std::string status() const {
-    const std::string r = row(0);
-    const size_t first = r.find_first_not_of(' ');
-    return first == std::string::npos ? "" : r.substr(first, r.find_last_not_of(' ') + 1 - first);
-  }
-};
+using kvtest::LibrarianStartTest;
+using kvtest::merge_entry;
+using kvtest::shipped_records;
 
 TEST_F(LibrarianStartTest, TheTitleScreenAndEscThereEndBeforeAnyFileIsTouched) {
   ship();
@@ -160,6 +106,9 @@ TEST_F(LibrarianStartTest, TheShippedDatabaseIsExpandedOnlyWhenTheDataFileIsMiss
     c.prepare();
     EXPECT_EQ(start({}, through(c.message_6, [&] { EXPECT_EQ(status(), c.status); })), RunEnd::RETURNED);
     EXPECT_TRUE(exists("FSEARCH.DAT") && exists("FSEARCH.IDX")) << "the database is there afterwards";
+    for (const char* name : {"FSEARCH0.$$$", "FSEARCH1.$$$", "FSEARCH.LCK"}) {
+      EXPECT_FALSE(exists(name)) << name << ": nothing of the unpack stays";
+    }
     restart();
   }
 }

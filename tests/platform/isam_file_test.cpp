@@ -14,6 +14,7 @@
 
 #include "platform/isam_file.h"
 #include "support/machine_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -293,6 +294,25 @@ TEST_F(IsamFileTest, ReadsAndReleasesOfPositionsWithoutARecordFail) {
   EXPECT_EQ(r, record_of("ONE."));
   EXPECT_EQ(isam::read_record(7, 1, r), isam::kBadFileNumber);
   EXPECT_EQ(isam::active_records(kFirstKey), -1) << "an index is not a data file";
+}
+
+TEST_F(IsamFileTest, FilesThatCannotBeMadeWholeForWantOfRoomAreNotLeftHalfMade) {
+  namespace fs = std::filesystem;
+  const int result = kvtest::on_small_disk(drive_c.path(), "64k", [&] {
+    kvtest::fill_disk(host("FILLER"));
+    isam::FileDefinition d = definition();
+    EXPECT_NE(isam::create_files(d), 0);
+    EXPECT_EQ(isam::error_code(), isam::kDiskFull);
+    EXPECT_FALSE(fs::exists(host("STORE.DAT"))) << "a later open would take it for a damaged data file";
+    EXPECT_FALSE(fs::exists(host("STORE.IDX")));
+    EXPECT_NE(isam::open_files(d), 0);
+    EXPECT_EQ(isam::error_code(), isam::kFilesMissing) << "so the files are made anew once there is room";
+    fs::remove(host("FILLER"));
+    EXPECT_EQ(isam::create_files(d), 0);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == kvtest::kNoSmallDisk) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(result, 0) << "the child's failures are above";
 }
 
 TEST_F(IsamFileTest, NothingWorksBeforeTheHandlerIsInitialised) {

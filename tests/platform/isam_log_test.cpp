@@ -1,5 +1,6 @@
 // The log of units of work: its form, and what an open makes of the units
-// a killed program left in it, whichever file had committed them.
+// a killed program left in it, whichever file had committed them, and
+// what it makes of them on a disk without room for them.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "isam_small_store.h"
 #include "platform/isam_file.h"
 #include "platform/isam_log.h"
 #include "support/machine_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -58,18 +61,8 @@ TEST(IsamLogTest, AUnitCutShortOrChangedEndsTheLog) {
   }
 }
 
-constexpr int kData = 0;
-
-isam::FileDefinition definition() {
-  isam::FileDefinition d;
-  d.file_name = "store";
-  d.record_length = 8;
-  isam::IndexDefinition index;
-  index.segments = {isam::KeySegment{0, 4, 0}};
-  index.key_length = 8;
-  d.indexes.push_back(index);
-  return d;
-}
+constexpr int kData = kvtest::kSmallStoreData;
+using kvtest::small_store;
 
 class IsamRecoveryTest : public kvtest::MachineTest {
  protected:
@@ -80,19 +73,13 @@ class IsamRecoveryTest : public kvtest::MachineTest {
   }
   void TearDown() override { isam::reset_handler(); }
 
-  void add(const std::string& text) {
-    std::array<uint8_t, 8> r{};
-    std::copy(text.begin(), text.end(), r.begin());
-    int32_t p = isam::new_record(kData);
-    isam::add_key(1, r, p, 1);
-    ASSERT_EQ(isam::write_record(kData, p, r), 0);
-  }
+  void add(const std::string& text) { ASSERT_EQ(kvtest::add_to_small_store(text), 0); }
   // A process of its own adds the records and ends without closing the files.
   void add_and_die(const std::vector<std::string>& texts) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      isam::FileDefinition d = definition();
+      isam::FileDefinition d = small_store();
       if (isam::open_files(d) != 0) _exit(1);
       for (const std::string& t : texts) add(t);
       _exit(0);
@@ -101,12 +88,7 @@ class IsamRecoveryTest : public kvtest::MachineTest {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  std::vector<std::string> keys_in_order() {
-    std::vector<std::string> out;
-    std::array<uint8_t, 4> k{};
-    for (int32_t p = isam::first_key(1, k); p != 0; p = isam::next_key(1, k)) out.emplace_back(k.begin(), k.end());
-    return out;
-  }
+  std::vector<std::string> keys_in_order() { return kvtest::small_store_keys(); }
   std::string host(const std::string& name) const { return drive_c / name; }
   void save(const std::string& from, const std::string& to) {
     fs::copy_file(host(from), host(to), fs::copy_options::overwrite_existing);
@@ -114,7 +96,7 @@ class IsamRecoveryTest : public kvtest::MachineTest {
 };
 
 TEST_F(IsamRecoveryTest, TheUnitsOfAKilledProgramAreInTheFilesAtTheNextOpen) {
-  isam::FileDefinition d = definition();
+  isam::FileDefinition d = small_store();
   ASSERT_EQ(isam::create_files(d), 0);
   add("BBBB");
   ASSERT_EQ(isam::close_files(d), 0);
@@ -128,7 +110,7 @@ TEST_F(IsamRecoveryTest, TheUnitsOfAKilledProgramAreInTheFilesAtTheNextOpen) {
 }
 
 TEST_F(IsamRecoveryTest, EachFileTakesTheUnitsItMisses) {
-  isam::FileDefinition d = definition();
+  isam::FileDefinition d = small_store();
   ASSERT_EQ(isam::create_files(d), 0);
   add("BBBB");
   ASSERT_EQ(isam::close_files(d), 0);
@@ -170,7 +152,7 @@ TEST_F(IsamRecoveryTest, EachFileTakesTheUnitsItMisses) {
 }
 
 TEST_F(IsamRecoveryTest, AnIndexBehindItsDataFileWithoutTheLogIsOutOfStep) {
-  isam::FileDefinition d = definition();
+  isam::FileDefinition d = small_store();
   ASSERT_EQ(isam::create_files(d), 0);
   add("BBBB");
   ASSERT_EQ(isam::close_files(d), 0);
@@ -187,7 +169,7 @@ TEST_F(IsamRecoveryTest, AnIndexBehindItsDataFileWithoutTheLogIsOutOfStep) {
 }
 
 TEST_F(IsamRecoveryTest, ARebuildTakesTheUnitsTheDataFileMisses) {
-  isam::FileDefinition d = definition();
+  isam::FileDefinition d = small_store();
   ASSERT_EQ(isam::create_files(d), 0);
   add("BBBB");
   ASSERT_EQ(isam::close_files(d), 0);
@@ -198,6 +180,35 @@ TEST_F(IsamRecoveryTest, ARebuildTakesTheUnitsTheDataFileMisses) {
   ASSERT_EQ(isam::open_files(d), 0);
   EXPECT_EQ(isam::active_records(kData), 2);
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+}
+
+
+// A disk with no room for the units a killed program left: the open says
+// the disk is full rather than opening files that lack them, the log stays,
+// and the next open with room brings the files up to date.
+TEST_F(IsamRecoveryTest, UnitsLeftForAFullDiskWaitInTheLogForRoom) {
+  constexpr int kPending = 400;
+  const int result = kvtest::on_small_disk(drive_c.path(), "512k", [&] {
+    isam::FileDefinition d = small_store();
+    EXPECT_EQ(isam::create_files(d), 0);
+    add("BBBB");
+    EXPECT_EQ(isam::close_files(d), 0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < kPending; ++i) texts.push_back("K" + std::to_string(1000 + i));
+    add_and_die(texts);
+    const uintmax_t log_size = fs::file_size(host("STORE.DAT-redo"));
+    kvtest::fill_disk(host("FILLER"));
+    EXPECT_NE(isam::open_files(d), 0);
+    EXPECT_EQ(isam::error_code(), isam::kDiskFull);
+    EXPECT_EQ(fs::file_size(host("STORE.DAT-redo")), log_size) << "the units wait in the log";
+    fs::remove(host("FILLER"));
+    EXPECT_EQ(isam::open_files(d), 0) << isam::error_code();
+    EXPECT_EQ(isam::active_records(kData), kPending + 1);
+    EXPECT_EQ(keys_in_order().size(), static_cast<size_t>(kPending + 1));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == kvtest::kNoSmallDisk) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(result, 0) << "the child's failures are above";
 }
 
 }  // namespace
