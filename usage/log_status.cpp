@@ -1,5 +1,6 @@
 #include "usage/log_status.h"
 
+#include "common/data_file.h"
 #include "platform/crt.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/file_services.h"
@@ -38,6 +39,21 @@ LogStatus log_status_of(std::string_view base_name, uint32_t entries) {
   return status;
 }
 
+LogStatus unusable_log_status(std::string_view base_name) {
+  std::string name(base_name);
+  uint32_t count = 0;
+  uint16_t version = 0;
+  if (probe_usage_log(count, name, false, version) == USAGE_LOG_USABLE) return log_status_of(base_name, count);
+  LogStatus status;
+  FindData found;
+  if (find_first_file(usage_log_path(base_name), FILE_ATTRIBUTES, found) == 0 &&
+      found.size >= DATA_FILE_HEADER_SIZE) {
+    status.date = std::string(NOT_VALID_LOG_TEXT);
+    status.size = static_cast<long>(found.size);
+  }
+  return status;
+}
+
 int show_log_status(std::string_view log_name, int check, uint16_t& version, ScrollList& logs) {
   std::string name(log_name);
   std::string base = usage_log_base_name(name);
@@ -54,9 +70,10 @@ int show_log_status(std::string_view log_name, int check, uint16_t& version, Scr
     }
   }
   if (check && result != USAGE_LOG_UNUSABLE) add_log_node(logs, base);
-  const LogStatus status = result != USAGE_LOG_UNUSABLE ? log_status_of(base, count) : LogStatus{};
+  const LogStatus status = result != USAGE_LOG_UNUSABLE ? log_status_of(base, count) : unusable_log_status(base);
   const ColourScheme& c = config().colours;
-  put_label_at(LOG_STATUS_ROW, DATE_COLUMN, crt::format("%-8s", status.date.c_str()), 0, c.selection_colour,
+  // As wide as "Not Valid", so that no letter of it stays behind a date.
+  put_label_at(LOG_STATUS_ROW, DATE_COLUMN, crt::format("%-9s", status.date.c_str()), 0, c.selection_colour,
                c.background_colour);
   put_label_at(LOG_STATUS_ROW, ENTRIES_COLUMN, crt::format("%-7ld", status.entries), 0, c.selection_colour,
                c.background_colour);

@@ -12,9 +12,11 @@ namespace kv {
 
 constexpr int LOG_STATUS_ROW = 19;
 constexpr std::string_view NEW_LOG_TEXT = "New File";
+constexpr std::string_view NOT_VALID_LOG_TEXT = "Not Valid";
 
 // What the panel shows of a log: the date text ("New File" for a log that
-// is not there), the entries and the size in bytes.
+// is not there, "Not Valid" for a file there that is no usage log), the
+// entries and the size in bytes.
 struct LogStatus {
   std::string date = std::string(NEW_LOG_TEXT);
   long entries = 0;
@@ -32,5 +34,11 @@ int show_log_status(std::string_view log_name, int check, uint16_t& version, Scr
 // The figures of a log the check accepted: its directory entry's date in
 // the configured date style, cut to 8 characters, and its size.
 LogStatus log_status_of(std::string_view base_name, uint32_t entries);
+
+// The figures of a log the check could not use: a usage log that only
+// cannot be written as it is found; a file that is no usage log "Not
+// Valid" with its size; no file (or one shorter than a header, which is
+// made anew) "New File".
+LogStatus unusable_log_status(std::string_view base_name);
 
 }  // namespace kv

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "common/free_space.h"
 #include "platform/crt.h"
-#include "platform/dos.h"
 #include "toolkit/lowlevel/bios_services.h"
 #include "toolkit/lowlevel/keyboard.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -105,10 +105,8 @@ void clear_status_row() {
 // Room on the drive of the temporary directory for the merged records.
 bool room_for(const std::string& temp_directory, uint64_t records) {
   if (temp_directory.size() < 2 || temp_directory[1] != ':') return true;
-  const char letter = static_cast<char>(temp_directory[0] & ~0x20);
-  dos::FreeSpace space;
-  if (dos::free_space(static_cast<uint8_t>(letter - 'A' + 1), space) != dos::kOk) return true;
-  const uint64_t bytes = uint64_t{space.free_clusters} * space.sectors_per_cluster * space.bytes_per_sector;
+  uint64_t bytes = 0;
+  if (!drive_free_bytes(temp_directory, bytes)) return true;
   return bytes / SORT_RECORD_SIZE >= records;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data_file.h"
 #include "platform/crt.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
@@ -27,6 +28,7 @@
 #include "usage/usage_help.h"
 #include "usage/usage_settings.h"
 #include "usagelog/usage_log_check.h"
+#include "usagelog/usage_log_file.h"
 
 namespace kv {
 
@@ -103,6 +105,10 @@ class UsageConfiguration {
   int first_field() const { return f_.tracking; }
   int last_field() const { return f_.lines_per_page; }
   int field_before_key() const;
+  // Saves the working copy; false, with the log name current again, when
+  // its new log cannot be used.
+  bool saved();
+  void refused_name() { make_current(f_.log_name); }
 
   ScrollList& logs_;
   ConfigRecord work_;
@@ -131,6 +137,12 @@ void UsageConfiguration::draw() {
   draw_usage_config_labels(f_);
   layout_key_legend(0, first_field(), LEGEND_ROW, LEGEND_START_COL, LEGEND_END_COL, 0, 0, 0, LEGEND_RIGHT_GROUP);
   show_panel();
+}
+
+bool UsageConfiguration::saved() {
+  if (save_usage_config(work_, 1, logs_) == 1) return true;
+  refused_name();
+  return false;
 }
 
 int UsageConfiguration::field_before_key() const { return kv::field_before_key(event_, first_field()); }
@@ -166,14 +178,16 @@ uint16_t UsageConfiguration::run() {
         const int field = field_before_key();
         make_current(field);
         const int answer = ask_save_changes(field, get_form_item(f_.form, field)->row + 1);
-        if (answer == 'Y') save_usage_config(work_, 1, logs_);
-        done = answer == 'Y' || answer == 'N';
+        done = answer == 'N' || (answer == 'Y' && saved());
         break;
       }
       case KEY_F10:
-        save_usage_config(work_, collect_usage_config(f_, work_), logs_);
-        result = KEY_F10;
-        done = true;
+        if (save_usage_config(work_, collect_usage_config(f_, work_), logs_) == 1) {
+          result = KEY_F10;
+          done = true;
+        } else {
+          refused_name();
+        }
         break;
       case KEY_F1:
         show_help(USAGE_HELP_FILE, CONFIGURATION_HELP_PAGE, 0);
@@ -199,6 +213,18 @@ uint16_t UsageConfiguration::run() {
 }
 
 }  // namespace
+
+void report_log_problem(std::string_view log_name) {
+  const std::string path = usage_log_path(usage_log_base_name(log_name));
+  const int problem = usage_log_problem(log_name);
+  error_beep(1, 1);
+  if (problem == USAGE_LOG_PROBLEM_NOT_VALID) {
+    message_box(INVALID_LOG_MESSAGE, MB_OK, 0, 0, 0, nullptr);
+    return;
+  }
+  const std::string_view why = problem == USAGE_LOG_PROBLEM_DISK_FULL ? DISK_FULL_MESSAGE : WRITE_FAILED_MESSAGE;
+  message_box(std::string(why) + "\n" + path, MB_OK, 0, 0, 0, nullptr);
+}
 
 int build_usage_config_form(UsageConfigForm& f, const ConfigRecord& work) {
   free_form(f.form);
@@ -269,10 +295,13 @@ int save_usage_config(ConfigRecord& work, int changed, ScrollList& logs) {
   // No log is ever made without a name of its own.
   if (!named) set_text(work.usage_log_name, "USAGE");
   if (tracking || named) {
+    const std::string name = text_of(work.usage_log_name);
     uint16_t version = 0;
-    if (show_log_status(text_of(work.usage_log_name), 1, version, logs) == USAGE_LOG_UNUSABLE) {
-      error_beep(1, 1);
-      message_box(INVALID_LOG_MESSAGE, MB_OK, 0, 0, 0, nullptr);
+    if (show_log_status(name, 1, version, logs) == USAGE_LOG_UNUSABLE) {
+      report_log_problem(name);
+      // A new name whose log cannot be used is not taken: the log named
+      // so far stays the current one.
+      if (!same_text_ignoring_case(name, configured_usage_log_name())) return 0;
     }
   }
   if (changed) {

@@ -61,7 +61,14 @@ int collect_usage_config(UsageConfigForm& f, ConfigRecord& work);
 
 // Checks the log when tracking is on or a name is set (an empty name is
 // USAGE first), then, with `changed`, makes `work` the live record and
-// writes it to MENU.CNF. Returns 1.
+// writes it to MENU.CNF. Returns 1; 0 when `work` names another log than
+// the live record and that log cannot be used (the user has been told
+// why): then nothing is saved.
 int save_usage_config(ConfigRecord& work, int changed, ScrollList& logs);
+
+// Tells why the log `log_name` names cannot be used: "Current Log File Is
+// Not Valid." for a file that is no usage log, else the log's path under
+// "Insufficient Disk Space." or "Unable To Write To The File!".
+void report_log_problem(std::string_view log_name);
 
 }  // namespace kv
