@@ -113,8 +113,10 @@ bool room_for(const std::string& temp_directory, uint64_t records) {
 class OpenFile {
  public:
   OpenFile(const std::string& path, int flags) : handle_(crt::open(path, flags)) {}
-  ~OpenFile() {
+  ~OpenFile() { close(); }
+  void close() {
     if (handle_ >= 0) crt::close(handle_);
+    handle_ = -1;
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -149,10 +151,10 @@ int merge_pass(SortBuffer& buffer, const std::string& a_path, const std::string&
       writer.put({y, SORT_RECORD_SIZE});
       y = b.next();
     }
-    if (writer.failed()) return 9;
+    if (writer.failed()) return writer.failure(9);
     if (++written % CANCEL_POLL_EVERY == 0 && check_cancel_key()) return -5;
   }
-  return writer.flush() ? 0 : 9;
+  return writer.flush() ? 0 : writer.failure(9);
 }
 
 }  // namespace
@@ -172,6 +174,13 @@ int write_sort_run(SortBuffer& buffer, size_t number, const std::string& path) {
   OpenFile file(name, BINARY_WRITE);
   if (!file.is_open()) return 3;
   BlockWriter writer(file.handle(), 256 * 1024);
+  // A run cut short would hold only some of the records: it goes.
+  const auto failed = [&] {
+    const int result = writer.failure(3);
+    file.close();
+    crt::unlink(name);
+    return result;
+  };
   // The records are gathered from all over the buffer in their order: the
   // ones a little further on are fetched while a group is written.
   constexpr size_t AHEAD = 16;
@@ -184,10 +193,10 @@ int write_sort_run(SortBuffer& buffer, size_t number, const std::string& path) {
     }
     for (size_t i = last; i < std::min(last + AHEAD, entries.size()); ++i) __builtin_prefetch(entries[i].record);
     write_tied(std::span<const SortEntry>(entries).subspan(first, last - first), buffer.order, writer, keys, index);
-    if (writer.failed()) return 3;
+    if (writer.failed()) return failed();
     first = last;
   }
-  return writer.flush() ? 0 : 3;
+  return writer.flush() ? 0 : failed();
 }
 
 int merge_sort_runs(SortBuffer& buffer, const std::string& path, uint64_t matched, size_t runs) {
