@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/data_file.h"
 #include "platform/crt.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
@@ -213,18 +212,6 @@ uint16_t UsageConfiguration::run() {
 }
 
 }  // namespace
-
-void report_log_problem(std::string_view log_name) {
-  const std::string path = usage_log_path(usage_log_base_name(log_name));
-  const int problem = usage_log_problem(log_name);
-  error_beep(1, 1);
-  if (problem == USAGE_LOG_PROBLEM_NOT_VALID) {
-    message_box(INVALID_LOG_MESSAGE, MB_OK, 0, 0, 0, nullptr);
-    return;
-  }
-  const std::string_view why = problem == USAGE_LOG_PROBLEM_DISK_FULL ? DISK_FULL_MESSAGE : WRITE_FAILED_MESSAGE;
-  message_box(std::string(why) + "\n" + path, MB_OK, 0, 0, 0, nullptr);
-}
 
 int build_usage_config_form(UsageConfigForm& f, const ConfigRecord& work) {
   free_form(f.form);

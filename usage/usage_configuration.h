@@ -17,7 +17,6 @@
 namespace kv {
 
 constexpr std::string_view USAGE_CONFIGURATION_TITLE = "U S A G E   C O N F I G U R A T I O N";
-constexpr std::string_view INVALID_LOG_MESSAGE = "Current Log File Is Not Valid.";
 
 // Item codes of the fields.
 constexpr uint16_t CODE_TRACKING = 0xFD00;
@@ -66,9 +65,5 @@ int collect_usage_config(UsageConfigForm& f, ConfigRecord& work);
 // why): then nothing is saved.
 int save_usage_config(ConfigRecord& work, int changed, ScrollList& logs);
 
-// Tells why the log `log_name` names cannot be used: "Current Log File Is
-// Not Valid." for a file that is no usage log, else the log's path under
-// "Insufficient Disk Space." or "Unable To Write To The File!".
-void report_log_problem(std::string_view log_name);
 
 }  // namespace kv

@@ -101,6 +101,7 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
   uint32_t count = 0;
   uint16_t found = 0;
   usage_log_state().open_error = 0;
+  usage_log_state().conversion = CONVERT_DONE;
   if (open_usage_log(handle, base, create) == USAGE_LOG_OPEN) {
     found = detect_version(handle, base, count);
   } else {
@@ -128,6 +129,7 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
   }
   const std::string path = usage_log_path(base);
   const int converted = convert_usage_log(path, path, message_row, found, show_messages);
+  usage_log_state().conversion = converted;
   if (converted == CONVERT_DONE) {
     version = USAGE_LOG_VERSION_51;
     return USAGE_LOG_USABLE;

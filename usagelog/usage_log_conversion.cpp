@@ -84,7 +84,7 @@ class Conversion {
 
     close_handle(old_);
     // A close that fails may have lost what the host still held.
-    if (close_handle(new_) != 0) return undo(crt::last_error() == dos::kDiskFull ? CONVERT_NO_SPACE : CONVERT_STOPPED);
+    if (close_handle(new_) != 0) return undo(crt::last_error() == dos::kDiskFull ? CONVERT_NO_SPACE : CONVERT_FAILED);
     if (show_) blank_progress_row(row_);
     return CONVERT_DONE;
   }
@@ -111,7 +111,7 @@ class Conversion {
     for (;;) {
       std::fill(buffer.begin(), buffer.end(), 0);
       const int got = crt::read(old_, buffer.data(), static_cast<unsigned>(kRecordsPerRead * size_));
-      if (got < 0) return CONVERT_STOPPED;
+      if (got < 0) return CONVERT_FAILED;
       if (got == 0) return CONVERT_DONE;
       const auto bytes = static_cast<size_t>(got);
       size_t pieces = bytes / size_;
@@ -131,7 +131,7 @@ class Conversion {
         encode(convert_legacy_record(old), record);
         const int written = write_result(crt::write(new_, record.data(), record.size()), record.size());
         if (written == WRITE_DISK_FULL) return CONVERT_NO_SPACE;
-        if (written != WRITE_DONE) return CONVERT_STOPPED;
+        if (written != WRITE_DONE) return CONVERT_FAILED;
         ++converted;
         if (show_) put_formatted(48, row_, kWhite, config().colours.background_colour, "%ld", converted);
       }

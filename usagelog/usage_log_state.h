@@ -34,6 +34,9 @@ struct UsageLogState {
   // The DOS error with which check_usage_log last failed to open or
   // create a log (0 when it opened it), to tell a full disk apart.
   uint16_t open_error = 0;
+  // The result of the conversion check_usage_log last made (CONVERT_DONE
+  // when it made none), so that a caller can tell why one failed.
+  int conversion = 0;
 };
 
 UsageLogState& usage_log_state();
