@@ -35,6 +35,10 @@ constexpr uint16_t ITEM_TITLE = 0x0080;        // drawn in the title colour
 constexpr uint16_t ITEM_SHARED_DATA = 0x0100;  // `data` is the caller's: bound after adding
 constexpr uint16_t ITEM_LABELLED = 0x0200;     // text field, lettered entry: label at hit_left
 constexpr uint16_t ITEM_NOTIFY = 0x0400;       // the loop returns when the text changes or the highlight leaves
+// Choice field: Right moves on to the field on its right (a text that
+// belongs to it on the same row) instead of stepping the choice; Space,
+// Left and the mouse still step it.
+constexpr uint16_t ITEM_RIGHT_MOVES_ON = 0x0800;
 constexpr uint16_t ITEM_END_MARK_OUTSIDE = 0x4000;  // text field: end mark one column further out
 
 // The longest text a text field holds: the form loop edits a copy in a

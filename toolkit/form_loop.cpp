@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolkit/field_editors.h"
 #include "toolkit/form_context.h"
@@ -151,13 +152,24 @@ FormLoop::Step FormLoop::edit_choice() {
   ctx.field_hit_left = item.hit_left;
   ctx.field_hit_right = item.hit_right;
   const bool mouse = (e_.flags & INPUT_MOUSE) != 0;
+  const bool right_moves_on = (item.flags & ITEM_RIGHT_MOVES_ON) != 0;
+  std::vector<uint16_t> keys;
+  if (right_moves_on) {
+    for (uint16_t k : exit_keys_) {
+      if (k == 0) break;
+      keys.push_back(k);
+    }
+    keys.push_back(KEY_RIGHT);
+    keys.push_back(0);
+  }
+  const ExitKeyList exit_keys = right_moves_on ? ExitKeyList(keys) : exit_keys_;
   bool changed = false;
   int r = 0;
   for (;;) {
     // The right button steps the choice forward while its editor runs.
     if (mouse) e_.flags &= static_cast<uint16_t>(~INPUT_RIGHT_OFF);
     int value = item.value;
-    r = edit_choice_field(value, item.choice_last, e_, exit_keys_);
+    r = edit_choice_field(value, item.choice_last, e_, exit_keys);
     if (mouse) e_.flags |= INPUT_RIGHT_OFF;
     if (value != item.value) {
       item.value = value;
@@ -167,7 +179,7 @@ FormLoop::Step FormLoop::edit_choice() {
       if (mouse) show_mouse_cursor();
       if (item.return_code != 0) return result(item.return_code);
     }
-    if (r != KEY_LEFT && r != KEY_RIGHT) break;
+    if (r != KEY_LEFT && (r != KEY_RIGHT || right_moves_on)) break;
   }
   return after_editor(r, item.flags, changed);
 }

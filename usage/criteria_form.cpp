@@ -101,6 +101,20 @@ int find_where_state() {
 
 const ColourScheme& colours() { return config().colours; }
 
+// Which of the Find Where fields can be reached. While both are there,
+// Right goes from the operator to its text (and Left at the text's start
+// back); with the operator alone it steps the operator as any choice.
+void enable_find_where(CriteriaForm& f, int state) {
+  set_field_enabled(f.op, state != FIND_WHERE_HIDDEN);
+  set_field_enabled(f.text, state == FIND_WHERE_BOTH);
+  FormItem& op = item_at(f, f.op);
+  if (state == FIND_WHERE_BOTH) {
+    op.flags |= ITEM_RIGHT_MOVES_ON;
+  } else {
+    op.flags &= static_cast<uint16_t>(~ITEM_RIGHT_MOVES_ON);
+  }
+}
+
 std::string_view primary_label(const CriteriaForm& f) { return f.print ? "Primary Sort" : "Primary Delete"; }
 
 // Shows a field's row, or blanks it and hides the field.
@@ -179,9 +193,7 @@ void build_criteria_form(CriteriaForm& f, int print) {
   text.max_length = s.criteria_length;
   text.col = CRITERIA_FIELD_END - text.max_length + 1;
   text.hit_left = text.col - 1;
-  const int state = find_where_state();
-  set_field_enabled(f.op, state != FIND_WHERE_HIDDEN);
-  set_field_enabled(f.text, state == FIND_WHERE_BOTH);
+  enable_find_where(f, find_where_state());
   if (print) {
     set_field_enabled(f.display_mode, s.report_type == REPORT_TYPE_SUMMARY);
     set_field_enabled(f.file_name, s.output_device == DEVICE_FILE);
@@ -234,19 +246,18 @@ void build_find_where_fields(CriteriaForm& f, int clear) {
   }
   if (state == FIND_WHERE_HIDDEN) {
     show_row(f, f.op, FIND_WHERE_LABEL, false);
-    set_field_enabled(f.text, 0);
+    enable_find_where(f, state);
     return;
   }
   show_row(f, f.op, FIND_WHERE_LABEL, true);
   blank_row_span(op.row, op.col2 + 2, CRITERIA_RIGHT - 1);
-  if (state == FIND_WHERE_OPERATOR) {
-    set_field_enabled(f.text, 0);
-    return;
+  if (state == FIND_WHERE_BOTH) {
+    text.max_length = s.criteria_length;
+    text.col = CRITERIA_FIELD_END - text.max_length + 1;
+    text.hit_left = text.col - 1;
+    show_row(f, f.text, "", true);
   }
-  text.max_length = s.criteria_length;
-  text.col = CRITERIA_FIELD_END - text.max_length + 1;
-  text.hit_left = text.col - 1;
-  show_row(f, f.text, "", true);
+  enable_find_where(f, state);
 }
 
 void show_display_mode_row(CriteriaForm& f) {

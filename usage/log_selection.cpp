@@ -18,6 +18,7 @@
 #include "toolkit/popup_box.h"
 #include "usage/criteria_form.h"
 #include "usage/log_discovery.h"
+#include "usage/log_status.h"
 #include "usage/usage_help.h"
 #include "usagelog/usage_log_check.h"
 #include "usagelog/usage_log_versions.h"
@@ -197,6 +198,7 @@ int check_selected_log(TreeNode& node) {
   uint32_t count = 0;
   uint16_t version = 0;
   const int checked = check_usage_log(count, name, true, false, true, LOG_MESSAGE_ROW, false, version);
+  if (checked == USAGE_LOG_NOT_CONVERTED) report_failed_conversion(name);
   if (checked != USAGE_LOG_USABLE || version != USAGE_LOG_VERSION_51) return 0;
   node.flags |= NODE_CURRENT_LOG;
   return 1;

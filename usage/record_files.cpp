@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/data_file.h"
 #include "platform/crt.h"
+#include "usage/report_results.h"
 
 namespace kv {
 
@@ -59,6 +61,7 @@ bool BlockWriter::flush() {
       const int wrote = crt::write(handle_, data_.data() + done, part);
       if (wrote != static_cast<int>(part)) {
         failed_ = true;
+        disk_full_ = write_result(wrote, part) == WRITE_DISK_FULL;
         break;
       }
       done += part;
@@ -67,6 +70,8 @@ bool BlockWriter::flush() {
   data_.clear();
   return !failed_;
 }
+
+int BlockWriter::failure(int otherwise) const { return disk_full_ ? REPORT_DISK_FULL : otherwise; }
 
 size_t whole_records(int handle, size_t header, size_t record_size) {
   const long length = crt::filelength(handle);

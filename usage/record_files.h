@@ -49,12 +49,18 @@ class BlockWriter {
   // Writes out what is collected; false once any write has failed.
   bool flush();
   bool failed() const { return failed_; }
+  // The write that failed found the disk full.
+  bool disk_full() const { return disk_full_; }
+  // `otherwise`, or REPORT_DISK_FULL when the failed write found the disk
+  // full.
+  int failure(int otherwise) const;
 
  private:
   int handle_;
   std::vector<uint8_t> data_;
   size_t block_;
   bool failed_ = false;
+  bool disk_full_ = false;
 };
 
 // Whole records of `record_size` after a header of `header` bytes in an

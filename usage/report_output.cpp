@@ -81,7 +81,7 @@ int write_printed_line(ReportOutput& out, std::string_view text) {
   }
   out.writer->put(text);
   out.writer->put(CRLF);
-  return out.writer->failed() ? REPORT_WRITE_ERROR : 0;
+  return out.writer->failed() ? out.writer->failure(REPORT_WRITE_ERROR) : 0;
 }
 
 int emit_printed(ReportOutput& out, std::string_view text) {
@@ -258,9 +258,11 @@ int print_report(const std::string& path, const ReportSettings& s) {
     }
   }
   if (out.file >= 0) {
-    if (!out.writer->flush() && result == 0) result = REPORT_WRITE_ERROR;
+    if (!out.writer->flush() && result == 0) result = out.writer->failure(REPORT_WRITE_ERROR);
     out.writer.reset();
     if (crt::close(out.file) != 0 && result == 0) result = REPORT_WRITE_ERROR;
+    // A report cut short is no report: no part of one is left behind.
+    if (result != 0) crt::unlink(text_of(s.output_file));
   }
   if (out.device == DEVICE_SCREEN) set_border_colour(colours().screen_border_colour);
   return result;

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "common/free_space.h"
 #include "platform/crt.h"
-#include "platform/dos.h"
 #include "toolkit/lowlevel/bios_services.h"
 #include "toolkit/lowlevel/keyboard.h"
 #include "toolkit/lowlevel/program_records.h"
@@ -105,18 +105,18 @@ void clear_status_row() {
 // Room on the drive of the temporary directory for the merged records.
 bool room_for(const std::string& temp_directory, uint64_t records) {
   if (temp_directory.size() < 2 || temp_directory[1] != ':') return true;
-  const char letter = static_cast<char>(temp_directory[0] & ~0x20);
-  dos::FreeSpace space;
-  if (dos::free_space(static_cast<uint8_t>(letter - 'A' + 1), space) != dos::kOk) return true;
-  const uint64_t bytes = uint64_t{space.free_clusters} * space.sectors_per_cluster * space.bytes_per_sector;
+  uint64_t bytes = 0;
+  if (!drive_free_bytes(temp_directory, bytes)) return true;
   return bytes / SORT_RECORD_SIZE >= records;
 }
 
 class OpenFile {
  public:
   OpenFile(const std::string& path, int flags) : handle_(crt::open(path, flags)) {}
-  ~OpenFile() {
+  ~OpenFile() { close(); }
+  void close() {
     if (handle_ >= 0) crt::close(handle_);
+    handle_ = -1;
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -151,10 +151,10 @@ int merge_pass(SortBuffer& buffer, const std::string& a_path, const std::string&
       writer.put({y, SORT_RECORD_SIZE});
       y = b.next();
     }
-    if (writer.failed()) return 9;
+    if (writer.failed()) return writer.failure(9);
     if (++written % CANCEL_POLL_EVERY == 0 && check_cancel_key()) return -5;
   }
-  return writer.flush() ? 0 : 9;
+  return writer.flush() ? 0 : writer.failure(9);
 }
 
 }  // namespace
@@ -174,6 +174,13 @@ int write_sort_run(SortBuffer& buffer, size_t number, const std::string& path) {
   OpenFile file(name, BINARY_WRITE);
   if (!file.is_open()) return 3;
   BlockWriter writer(file.handle(), 256 * 1024);
+  // A run cut short would hold only some of the records: it goes.
+  const auto failed = [&] {
+    const int result = writer.failure(3);
+    file.close();
+    crt::unlink(name);
+    return result;
+  };
   // The records are gathered from all over the buffer in their order: the
   // ones a little further on are fetched while a group is written.
   constexpr size_t AHEAD = 16;
@@ -186,10 +193,10 @@ int write_sort_run(SortBuffer& buffer, size_t number, const std::string& path) {
     }
     for (size_t i = last; i < std::min(last + AHEAD, entries.size()); ++i) __builtin_prefetch(entries[i].record);
     write_tied(std::span<const SortEntry>(entries).subspan(first, last - first), buffer.order, writer, keys, index);
-    if (writer.failed()) return 3;
+    if (writer.failed()) return failed();
     first = last;
   }
-  return writer.flush() ? 0 : 3;
+  return writer.flush() ? 0 : failed();
 }
 
 int merge_sort_runs(SortBuffer& buffer, const std::string& path, uint64_t matched, size_t runs) {

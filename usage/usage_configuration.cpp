@@ -27,6 +27,7 @@
 #include "usage/usage_help.h"
 #include "usage/usage_settings.h"
 #include "usagelog/usage_log_check.h"
+#include "usagelog/usage_log_file.h"
 
 namespace kv {
 
@@ -103,6 +104,10 @@ class UsageConfiguration {
   int first_field() const { return f_.tracking; }
   int last_field() const { return f_.lines_per_page; }
   int field_before_key() const;
+  // Saves the working copy; false, with the log name current again, when
+  // its new log cannot be used.
+  bool saved();
+  void refused_name() { make_current(f_.log_name); }
 
   ScrollList& logs_;
   ConfigRecord work_;
@@ -131,6 +136,12 @@ void UsageConfiguration::draw() {
   draw_usage_config_labels(f_);
   layout_key_legend(0, first_field(), LEGEND_ROW, LEGEND_START_COL, LEGEND_END_COL, 0, 0, 0, LEGEND_RIGHT_GROUP);
   show_panel();
+}
+
+bool UsageConfiguration::saved() {
+  if (save_usage_config(work_, 1, logs_) == 1) return true;
+  refused_name();
+  return false;
 }
 
 int UsageConfiguration::field_before_key() const { return kv::field_before_key(event_, first_field()); }
@@ -166,14 +177,16 @@ uint16_t UsageConfiguration::run() {
         const int field = field_before_key();
         make_current(field);
         const int answer = ask_save_changes(field, get_form_item(f_.form, field)->row + 1);
-        if (answer == 'Y') save_usage_config(work_, 1, logs_);
-        done = answer == 'Y' || answer == 'N';
+        done = answer == 'N' || (answer == 'Y' && saved());
         break;
       }
       case KEY_F10:
-        save_usage_config(work_, collect_usage_config(f_, work_), logs_);
-        result = KEY_F10;
-        done = true;
+        if (save_usage_config(work_, collect_usage_config(f_, work_), logs_) == 1) {
+          result = KEY_F10;
+          done = true;
+        } else {
+          refused_name();
+        }
         break;
       case KEY_F1:
         show_help(USAGE_HELP_FILE, CONFIGURATION_HELP_PAGE, 0);
@@ -269,10 +282,13 @@ int save_usage_config(ConfigRecord& work, int changed, ScrollList& logs) {
   // No log is ever made without a name of its own.
   if (!named) set_text(work.usage_log_name, "USAGE");
   if (tracking || named) {
+    const std::string name = text_of(work.usage_log_name);
     uint16_t version = 0;
-    if (show_log_status(text_of(work.usage_log_name), 1, version, logs) == USAGE_LOG_UNUSABLE) {
-      error_beep(1, 1);
-      message_box(INVALID_LOG_MESSAGE, MB_OK, 0, 0, 0, nullptr);
+    if (show_log_status(name, 1, version, logs) == USAGE_LOG_UNUSABLE) {
+      report_log_problem(name);
+      // A new name whose log cannot be used is not taken: the log named
+      // so far stays the current one.
+      if (!same_text_ignoring_case(name, configured_usage_log_name())) return 0;
     }
   }
   if (changed) {

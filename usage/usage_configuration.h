@@ -17,7 +17,6 @@
 namespace kv {
 
 constexpr std::string_view USAGE_CONFIGURATION_TITLE = "U S A G E   C O N F I G U R A T I O N";
-constexpr std::string_view INVALID_LOG_MESSAGE = "Current Log File Is Not Valid.";
 
 // Item codes of the fields.
 constexpr uint16_t CODE_TRACKING = 0xFD00;
@@ -61,7 +60,10 @@ int collect_usage_config(UsageConfigForm& f, ConfigRecord& work);
 
 // Checks the log when tracking is on or a name is set (an empty name is
 // USAGE first), then, with `changed`, makes `work` the live record and
-// writes it to MENU.CNF. Returns 1.
+// writes it to MENU.CNF. Returns 1; 0 when `work` names another log than
+// the live record and that log cannot be used (the user has been told
+// why): then nothing is saved.
 int save_usage_config(ConfigRecord& work, int changed, ScrollList& logs);
+
 
 }  // namespace kv

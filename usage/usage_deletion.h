@@ -34,6 +34,8 @@ struct DeletionLog {
   size_t measured = 0;
   size_t deleted = 0;
   std::vector<bool> removed;
+  // Its backup has taken its place.
+  bool replaced = false;
 };
 
 struct Deletion {
@@ -45,16 +47,17 @@ struct Deletion {
 std::string backup_path_of(std::string_view name);
 
 // Deletes an old backup of that name and makes the new one with its
-// header. 0, or 3 when it cannot be made or its header written.
+// header. 0, or 3 when it cannot be made or its header written (6 when
+// the disk is full).
 int open_backup(DeletionLog& log);
 
 // The record at the position it has among the log's records, as read:
-// copied into the backup unless it goes. 0, or 9 when the backup cannot
-// take it.
+// copied into the backup unless it goes. 0, or 9 (6 on a full disk) when
+// the backup cannot take it.
 int keep_or_remove(DeletionLog& log, std::span<const uint8_t> record, bool remove);
 
 // The copy of one log is complete: its backup is written out and closed.
-// 0, or 9 (the backup is then deleted).
+// 0, or 9 (6 on a full disk); the backup is then deleted.
 int close_backup(DeletionLog& log);
 
 // "n Records Found To Delete. Ok To Delete?" after an error beep; true
@@ -62,11 +65,12 @@ int close_backup(DeletionLog& log);
 bool ask_deletion(uint64_t matched);
 
 // Yes (`confirmed`): each log is copied once more from what it holds now
-// (the records found to delete left out), its backup renamed over it,
-// its list node and the list's totals brought up to date, and the number
-// of the signed-on user's open usage record moved with its record. No:
-// every backup is deleted and the logs stay as they were. 0, or 9 when
-// a log could not be replaced (it stays as it was, without backup).
+// (the records found to delete left out); when every copy is made, each
+// backup is renamed over its log, its list node and the list's totals
+// brought up to date, and the number of the signed-on user's open usage
+// record moved with its record. No: every backup is deleted and the logs
+// stay as they were. 0, or 9 (6 on a full disk) when a copy could not be
+// made: then every log stays as it was, without backup.
 int finish_deletion(ScrollList& list, bool confirmed, Deletion& deletion);
 
 // The new number of the record numbered `number` (from 1) once the

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "common/data_file.h"
+#include "common/free_space.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "toolkit/lowlevel/speaker.h"
 #include "toolkit/lowlevel/string_routines.h"
 #include "usagelog/event_record.h"
@@ -98,7 +100,13 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
   DataHandle handle = CLOSED_HANDLE;
   uint32_t count = 0;
   uint16_t found = 0;
-  if (open_usage_log(handle, base, create) == USAGE_LOG_OPEN) found = detect_version(handle, base, count);
+  usage_log_state().open_error = 0;
+  usage_log_state().conversion = CONVERT_DONE;
+  if (open_usage_log(handle, base, create) == USAGE_LOG_OPEN) {
+    found = detect_version(handle, base, count);
+  } else {
+    usage_log_state().open_error = crt::last_error();
+  }
   close_handle(handle);
   // Not a usage log of any version: it belongs to someone else and is
   // left exactly as it is.
@@ -121,6 +129,7 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
   }
   const std::string path = usage_log_path(base);
   const int converted = convert_usage_log(path, path, message_row, found, show_messages);
+  usage_log_state().conversion = converted;
   if (converted == CONVERT_DONE) {
     version = USAGE_LOG_VERSION_51;
     return USAGE_LOG_USABLE;
@@ -141,6 +150,27 @@ bool usage_log_unwritable(std::string_view log_name) {
   const std::span<const uint8_t> start = read_start(handle, buffer);
   crt::close(handle);
   return is_current_usage_log_header(start) || legacy_version_of(start) != 0;
+}
+
+int usage_log_problem(std::string_view log_name) {
+  const std::string base = usage_log_base_name(log_name);
+  const std::string path = usage_log_path(base);
+  const int handle = crt::open(path, crt::OPEN_RDONLY | crt::OPEN_BINARY);
+  if (handle >= 0) {
+    std::array<uint8_t, LEGACY_PROBE_SIZE> buffer{};
+    const std::span<const uint8_t> start = read_start(handle, buffer);
+    crt::close(handle);
+    const bool log = is_current_usage_log_header(start) || legacy_version_of(start) != 0;
+    // A file shorter than its header only needed its header written.
+    if (!log && start.size() >= DATA_FILE_HEADER_SIZE) return USAGE_LOG_PROBLEM_NOT_VALID;
+  } else if (crt::access(path, crt::ACCESS_EXISTS) == 0) {
+    return USAGE_LOG_PROBLEM_NOT_VALID;
+  }
+  if (usage_log_unwritable(base)) return USAGE_LOG_PROBLEM_NOT_WRITABLE;
+  uint64_t free = 0;
+  const bool no_room = drive_free_bytes(path, free) && free < DATA_FILE_HEADER_SIZE;
+  if (usage_log_state().open_error == dos::kDiskFull || no_room) return USAGE_LOG_PROBLEM_DISK_FULL;
+  return USAGE_LOG_PROBLEM_NOT_WRITABLE;
 }
 
 int probe_usage_log(uint32_t& record_count, std::string& log_name, bool format_count, uint16_t& version) {

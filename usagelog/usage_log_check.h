@@ -45,6 +45,16 @@ int check_usage_log(uint32_t& record_count, std::string& log_name, bool offer_co
 // be read at all, gives false.
 bool usage_log_unwritable(std::string_view log_name);
 
+// Why check_usage_log could not use the log `log_name` names, to be told
+// in its own words: the file there is no usage log of any version (or
+// cannot be read), the log cannot be written or created (a read-only
+// file or folder, a missing data directory), or the disk is full. Call it
+// after the check that failed.
+constexpr int USAGE_LOG_PROBLEM_NOT_VALID = 1;
+constexpr int USAGE_LOG_PROBLEM_NOT_WRITABLE = 2;
+constexpr int USAGE_LOG_PROBLEM_DISK_FULL = 3;
+int usage_log_problem(std::string_view log_name);
+
 // The same finding for a list of the logs there are, without touching any
 // file: the log is opened read-only, never created, completed, rewritten
 // or converted, and anything that is not a usage log of some version

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/data_file.h"
+#include "common/free_space.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "toolkit/date_time.h"
@@ -25,8 +26,6 @@ constexpr int kWhite = 15;
 constexpr size_t kShortestLastPiece = 5;
 // Old records are read this many at a time.
 constexpr size_t kRecordsPerRead = 256;
-
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int seconds_of(int hour, int minute) { return hour * 3600 + minute * 60; }
 
@@ -64,14 +63,16 @@ class Conversion {
                        DATA_FILE_NO_HEADER) != DATA_FILE_OPEN) {
       return undo(CONVERT_OPEN_FAILED);
     }
-    if (open_data_file(new_, new_path_, DATA_FILE_FLAGS | crt::OPEN_CREAT | crt::OPEN_TRUNC, DATA_FILE_SIGNATURE,
-                       DATA_FILE_CREATE) != DATA_FILE_OPEN) {
-      return undo(CONVERT_OPEN_FAILED);
-    }
-    new_created_ = true;
-
     const long length = crt::filelength(old_);
     if (length < 0) return undo(CONVERT_OPEN_FAILED);
+    if (open_data_file(new_, new_path_, DATA_FILE_FLAGS | crt::OPEN_CREAT | crt::OPEN_TRUNC, DATA_FILE_SIGNATURE,
+                       DATA_FILE_CREATE) != DATA_FILE_OPEN) {
+      // A new log whose header found no room is a full disk, not a log
+      // that cannot be made.
+      const bool full = crt::last_error() == dos::kDiskFull || !enough_space(static_cast<uint64_t>(length));
+      return undo(full ? CONVERT_NO_SPACE : CONVERT_OPEN_FAILED);
+    }
+    new_created_ = true;
     if (!enough_space(static_cast<uint64_t>(length))) return undo(CONVERT_NO_SPACE);
 
     if (show_) {
@@ -83,7 +84,7 @@ class Conversion {
 
     close_handle(old_);
     // A close that fails may have lost what the host still held.
-    if (close_handle(new_) != 0) return undo(CONVERT_STOPPED);
+    if (close_handle(new_) != 0) return undo(crt::last_error() == dos::kDiskFull ? CONVERT_NO_SPACE : CONVERT_FAILED);
     if (show_) blank_progress_row(row_);
     return CONVERT_DONE;
   }
@@ -96,14 +97,10 @@ class Conversion {
 
   bool enough_space(uint64_t length) const {
     const uint64_t needed = records_in(length) * USAGE_RECORD_SIZE;
-    uint8_t drive = 0;  // the current drive
-    if (new_path_.size() >= 2 && new_path_[1] == ':') drive = static_cast<uint8_t>(upper_ascii(new_path_[0]) - 'A' + 1);
-    dos::FreeSpace space;
+    uint64_t free = 0;
     // A drive that cannot say is tried: a full disk still shows as a
     // failed write, and that is undone too.
-    if (dos::free_space(drive, space) != dos::kOk) return true;
-    const uint64_t free = static_cast<uint64_t>(space.free_clusters) * space.sectors_per_cluster *
-                          space.bytes_per_sector;
+    if (!drive_free_bytes(new_path_, free)) return true;
     return needed <= free;
   }
 
@@ -114,7 +111,7 @@ class Conversion {
     for (;;) {
       std::fill(buffer.begin(), buffer.end(), 0);
       const int got = crt::read(old_, buffer.data(), static_cast<unsigned>(kRecordsPerRead * size_));
-      if (got < 0) return CONVERT_STOPPED;
+      if (got < 0) return CONVERT_FAILED;
       if (got == 0) return CONVERT_DONE;
       const auto bytes = static_cast<size_t>(got);
       size_t pieces = bytes / size_;
@@ -132,9 +129,9 @@ class Conversion {
                                                     version_);
         std::array<uint8_t, USAGE_RECORD_SIZE> record{};
         encode(convert_legacy_record(old), record);
-        if (crt::write(new_, record.data(), record.size()) != static_cast<int>(record.size())) {
-          return CONVERT_STOPPED;
-        }
+        const int written = write_result(crt::write(new_, record.data(), record.size()), record.size());
+        if (written == WRITE_DISK_FULL) return CONVERT_NO_SPACE;
+        if (written != WRITE_DONE) return CONVERT_FAILED;
         ++converted;
         if (show_) put_formatted(48, row_, kWhite, config().colours.background_colour, "%ld", converted);
       }

@@ -16,8 +16,9 @@ namespace kv {
 // Results of convert_usage_log.
 constexpr int CONVERT_DONE = 0;
 constexpr int CONVERT_OPEN_FAILED = 1;  // the backup could not be made or opened, or the new log created
-constexpr int CONVERT_NO_SPACE = -1;    // the drive has too little free space for the new log
-constexpr int CONVERT_STOPPED = 2;      // cancelled with Esc, or a read or write failed
+constexpr int CONVERT_NO_SPACE = -1;    // too little free space for the new log, or the disk filled up
+constexpr int CONVERT_STOPPED = 2;      // cancelled with Esc
+constexpr int CONVERT_FAILED = 3;       // a read or write failed, not for lack of space
 
 // The backup name of an old log: its extension replaced by ".V40", ".V41"
 // or ".V50" by the version.

@@ -31,6 +31,12 @@ struct UsageLogState {
   // The program's message box. Until one is installed every box is
   // answered with Esc: a question left unanswered changes nothing.
   UsageMessageBox message_box;
+  // The DOS error with which check_usage_log last failed to open or
+  // create a log (0 when it opened it), to tell a full disk apart.
+  uint16_t open_error = 0;
+  // The result of the conversion check_usage_log last made (CONVERT_DONE
+  // when it made none), so that a caller can tell why one failed.
+  int conversion = 0;
 };
 
 UsageLogState& usage_log_state();

@@ -18,6 +18,7 @@ using kvtest::key_name;
 constexpr uint16_t UP = 0x4800, DOWN = 0x5000, LEFT = 0x4B00, RIGHT = 0x4D00;
 constexpr uint16_t TAB = 0x0F09, SHIFT_TAB = 0x0F00, ENTER = 0x1C0D, ESC = 0x011B;
 constexpr uint16_t HOME = 0x4700, PGUP = 0x4900;
+constexpr uint16_t SPACE = 0x3920;
 
 struct ArrowCase {
   uint16_t word;
@@ -509,6 +510,15 @@ TEST_F(ChoiceFormTest, LeftAndRightStepTheChoiceAndTheFieldGoesOn) {
   keys_later({RIGHT, RIGHT, RIGHT, LEFT, ENTER});
   EXPECT_EQ(run(), kv::KEY_RIGHT) << "Enter moves on; there is no neighbour";
   EXPECT_EQ(item(0).value, 2);
+}
+
+TEST_F(ChoiceFormTest, AChoiceWhoseRightMovesOnGoesToItsNeighbourAndStillStepsWithLeftAndSpace) {
+  kv::FormItemSetup s = choice(0);
+  s.flags = kv::ITEM_RIGHT_MOVES_ON;
+  add(s);
+  keys_later({LEFT, SPACE, SPACE, RIGHT});
+  EXPECT_EQ(run(), kv::KEY_RIGHT) << "Right moves on; there is no neighbour";
+  EXPECT_EQ(item(0).value, 1) << "Left to Blue, Space twice to Green; Right changes nothing";
 }
 
 TEST_F(ChoiceFormTest, RightButtonStepsTheChoiceOnlyWhileItIsEdited) {

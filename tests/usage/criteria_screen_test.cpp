@@ -180,6 +180,40 @@ TEST_F(CriteriaScreen, ChangingToAndFromTheApplicationNameEmptiesTheTextAndChang
   EXPECT_EQ(row(FIND_WHERE_ROW).find('[', 40), 54u) << row(FIND_WHERE_ROW);
 }
 
+// On the Find Where row Right goes from the operator to its text and
+// Left, at the start of the text, back; Left on the operator and Space
+// still step it. With All Records there is no text: Right steps too.
+TEST_F(CriteriaScreen, LeftAndRightMoveBetweenTheOperatorAndItsText) {
+  struct Case {
+    uint8_t op;
+    std::vector<uint16_t> keys;
+    std::string operator_shown;  // the operator's field, columns 27 to 37
+    std::string text_shown;      // the text's field, columns 55 to 64
+  };
+  const std::vector<Case> cases = {
+      {kv::FIND_EQUAL, std::vector<uint16_t>{DOWN, RIGHT} + typed("ann"), "          =", "ann       "},
+      {kv::FIND_EQUAL, std::vector<uint16_t>{DOWN, RIGHT} + typed("ann") + std::vector<uint16_t>{LEFT, LEFT, LEFT, LEFT, SPACE},
+       "         >=", "ann       "},
+      {kv::FIND_GREATER, {DOWN, RIGHT, LEFT, SPACE}, "          <", "          "},
+      {kv::FIND_LESS, {DOWN, LEFT}, "          >", "          "},
+      {kv::FIND_ALL, {DOWN, RIGHT}, "          =", "          "},
+  };
+  for (const Case& c : cases) {
+    restart();
+    const kvtest::UsageRun run = print_with(
+        [&](kv::ReportSettings& s) {
+          s.primary_key = kv::SORT_USER;
+          s.secondary_key = kv::SORT_NONE;
+          s.criteria_operator = c.op;
+        },
+        c.keys);
+    ASSERT_TRUE(run.waiting);
+    EXPECT_EQ(text_of_row(FIND_WHERE_ROW, 27, 11), c.operator_shown) << int(c.op) << "\n" << screen();
+    EXPECT_EQ(text_of_row(FIND_WHERE_ROW, 55, 10), c.text_shown) << int(c.op) << "\n" << screen();
+    EXPECT_EQ(text_of_row(SECONDARY_ROW, 49, 16), "            None") << "the secondary key stays as it was";
+  }
+}
+
 TEST_F(CriteriaScreen, TheDisplayModeIsForSummariesAndTheFileNameForFiles) {
   // Down: operator, secondary, report type; Right makes it Detailed.
   kvtest::UsageRun run = print_with(nothing, {DOWN, DOWN, DOWN, RIGHT});

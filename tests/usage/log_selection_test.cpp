@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/lowlevel/report_settings.h"
+#include "support/file_size_limit.h"
 #include "usage/criteria_checks.h"
 #include "usage_fixture.h"
 #include "usagelog/usage_log_versions.h"
@@ -144,6 +146,56 @@ TEST_F(LogSelection, AnOlderLogIsChosenOnlyAfterItsConversion) {
       EXPECT_TRUE(shows("  0 Files,    0 Records Selected  ")) << screen();
       EXPECT_EQ(host_bytes(kv_file("OLD.LOG")), old_log);
     }
+  }
+}
+
+// A conversion that cannot be made says why; the old log stays as it was
+// and is not chosen.
+TEST_F(LogSelection, AConversionThatCannotWriteSaysWhyAndKeepsTheOldLog) {
+  const kvtest::Bytes old_log = kvtest::legacy_log(kv::USAGE_LOG_VERSION_41, std::vector<OldRecord>(10, kRun));
+  struct Case {
+    std::string what;
+    bool read_only;  // else the disk is full
+    std::string message;
+  };
+  for (const Case& c : {Case{"a read-only folder", true, "Unable To Write To The File!"},
+                        Case{"a full disk", false, "Insufficient Disk Space."}}) {
+    restart();
+    write_host_bytes(kv_file("OLD.LOG"), old_log);
+    write_current_log("USAGE.LOG", 2);
+    if (c.read_only) {
+      std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    kvtest::UsageRun run;
+    {
+      const kvtest::FileSizeLimit full(c.read_only ? RLIM_INFINITY : 0);
+      run = run_usage({key_of('a'), SPACE, key_of('y')});
+    }
+    std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(run.waiting) << c.what;
+    EXPECT_TRUE(shows(c.message)) << c.what << "\n" << screen();
+    if (c.read_only) {
+      EXPECT_TRUE(shows("C:\\KV\\OLD.LOG")) << c.what;
+    }
+    EXPECT_EQ(host_bytes(kv_file("OLD.LOG")), old_log) << c.what;
+    EXPECT_FALSE(host_exists(kv_file("OLD.V41"))) << c.what;
+
+    restart();
+    write_host_bytes(kv_file("OLD.LOG"), old_log);
+    if (c.read_only) {
+      std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    {
+      const kvtest::FileSizeLimit full(c.read_only ? RLIM_INFINITY : 0);
+      run = run_usage({key_of('a'), SPACE, key_of('y'), kvtest::ENTER});
+    }
+    std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(run.waiting) << c.what;
+    EXPECT_TRUE(shows("  0 Files,    0 Records Selected  ")) << c.what << ": not chosen\n" << screen();
   }
 }
 

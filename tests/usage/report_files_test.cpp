@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "platform/dos_state.h"
 #include "report_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/test_paths.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
@@ -167,6 +169,27 @@ TEST_F(ReportFiles, AReportGoesToTheRootOfAnEmptyDrive) {
   ASSERT_TRUE(run.waiting);
   EXPECT_FALSE(shows("Does Not Exist.")) << screen();
   EXPECT_NE(empty.read("REPORT.TXT").find("R E P O R T   T O T A L"), std::string::npos);
+}
+
+// A disk that fills while the report is written (after the sort file of
+// 14 records), or already while the records are sorted: the message says
+// so and no part of either file is left.
+TEST_F(ReportFiles, AReportThatFillsTheDiskIsToldAndLeavesNoFile) {
+  for (const rlim_t limit : {rlim_t{3000}, rlim_t{500}}) {
+    restart();
+    std::filesystem::remove(drive_c / kv_file("TEMP.SRT"));
+    kvtest::UsageRun run;
+    {
+      const kvtest::FileSizeLimit full(limit);
+      run = report({key_of('y')});
+    }
+    ASSERT_TRUE(run.waiting) << limit;
+    EXPECT_TRUE(shows("Insufficient Disk Space.")) << limit << "\n" << screen();
+    EXPECT_FALSE(host_exists(kv_file("REPORT.TXT"))) << limit;
+    if (limit < 14 * kv::SORT_RECORD_SIZE) {
+      EXPECT_FALSE(host_exists(kv_file("TEMP.SRT"))) << limit << " " << host_size(kv_file("TEMP.SRT"));
+    }
+  }
 }
 
 // 300 records on pages of 50 lines: every page is 50 lines long, begins

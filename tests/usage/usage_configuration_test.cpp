@@ -7,10 +7,13 @@
 #include <utime.h>
 
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/fake_meter.h"
+#include "support/file_size_limit.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "usage_fixture.h"
@@ -21,6 +24,7 @@ namespace {
 using kvtest::BACKSPACE;
 using kvtest::DOWN;
 using kvtest::END;
+using kvtest::ENTER;
 using kvtest::ESC;
 using kvtest::F10;
 using kvtest::key_of;
@@ -229,6 +233,96 @@ TEST_F(UsageConfiguration, SavingANameThatIsNoUsageLogSaysSo) {
   EXPECT_EQ(drive_c.read(kv_file("NOTES.LOG")), "my notes\r\n") << "the file is left alone";
   EXPECT_TRUE(run.waiting) << "the message waits for its answer";
   EXPECT_TRUE(shows("Current Log File Is Not Valid.")) << screen();
+  EXPECT_EQ(kv::text_of(stored_config().usage_log_name), "USAGE") << "the name is not taken";
+}
+
+// A new log name whose log cannot be made: the message says why, nothing
+// is saved, no file is left, and the form stays with the name current.
+TEST_F(UsageConfiguration, ANewNameWhoseLogCannotBeMadeIsRefusedWithTheReason) {
+  struct Case {
+    std::string what;
+    std::function<void()> set_up;
+    std::string message;
+    std::string path;
+    bool log_there;  // a file of the new name was there before
+  };
+  const std::vector<Case> cases = {
+      {"a read-only data directory",
+       [&] { std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::remove); },
+       "Unable To Write To The File!", "C:\\KV\\PROJECTS.LOG", false},
+      {"a read-only log of that name",
+       [&] {
+         write_current_log("PROJECTS.LOG", 2);
+         std::filesystem::permissions(drive_c / kv_file("PROJECTS.LOG"), std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       "Unable To Write To The File!", "C:\\KV\\PROJECTS.LOG", true},
+  };
+  const std::vector<uint16_t> rename = std::vector<uint16_t>{DOWN} + std::vector<uint16_t>(5, BACKSPACE) +
+                                       typed("projects") + std::vector<uint16_t>{DOWN};
+  for (const Case& c : cases) {
+    for (const std::vector<uint16_t>& save : {std::vector<uint16_t>{F10}, std::vector<uint16_t>{ESC, key_of('y')}}) {
+      restart();
+      write_current_log("USAGE.LOG", 3);
+      c.set_up();
+      kvtest::UsageRun run = configure(rename + save);
+      ASSERT_TRUE(run.waiting) << c.what << "\n" << screen();
+      EXPECT_TRUE(shows(c.message)) << c.what << "\n" << screen();
+      EXPECT_TRUE(shows(c.path)) << c.what << "\n" << screen();
+      EXPECT_FALSE(shows("Current Log File Is Not Valid.")) << c.what;
+      EXPECT_EQ(host_exists(kv_file("PROJECTS.LOG")), c.log_there) << c.what << ": no log is made";
+
+      restart();
+      run = configure(rename + save + std::vector<uint16_t>{ENTER});
+      std::filesystem::permissions(drive_c / "KV", std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+      ASSERT_TRUE(run.waiting) << c.what << ": the screen stays\n" << screen();
+      EXPECT_TRUE(shows("U S A G E   C O N F I G U R A T I O N")) << c.what;
+      EXPECT_TRUE(highlighted("PROJECTS")) << c.what << ": the name is current again";
+      EXPECT_EQ(kv::text_of(stored_config().usage_log_name), "USAGE") << c.what;
+      std::filesystem::remove(drive_c / kv_file("PROJECTS.LOG"));
+    }
+  }
+}
+
+// No room for the new log's header: "Insufficient Disk Space.", and the
+// log named so far stays the current one.
+TEST_F(UsageConfiguration, ANewNameOnAFullDiskIsRefused) {
+  write_current_log("USAGE.LOG", 3);
+  write_config();
+  const std::vector<uint16_t> keys = std::vector<uint16_t>{key_of('c'), DOWN} + std::vector<uint16_t>(5, BACKSPACE) +
+                                     typed("projects") + std::vector<uint16_t>{DOWN, F10};
+  kvtest::UsageRun run;
+  {
+    const kvtest::FileSizeLimit full(0);
+    run = run_usage(keys);
+  }
+  ASSERT_TRUE(run.waiting);
+  EXPECT_TRUE(shows("Insufficient Disk Space.")) << screen();
+  EXPECT_TRUE(shows("C:\\KV\\PROJECTS.LOG")) << screen();
+  EXPECT_EQ(kv::text_of(stored_config().usage_log_name), "USAGE");
+  EXPECT_FALSE(host_exists(kv_file("PROJECTS.LOG")));
+}
+
+// A file of the log's name that is no usage log is shown as such, with
+// its size, not as a new file; one shorter than a header is made anew.
+TEST_F(UsageConfiguration, AFileThatIsNoUsageLogIsShownAsNotValid) {
+  struct Case {
+    std::string bytes;
+    std::string date;
+    std::string size;
+  };
+  for (const Case& c : {Case{"my notes of the week\r\n", "Not Valid", "22     "}, Case{"abc", "New File ", "0      "}}) {
+    restart();
+    drive_c.write(kv_file("USAGE.LOG"), c.bytes);
+    const kvtest::UsageRun run = configure({});
+    ASSERT_TRUE(run.waiting);
+    EXPECT_EQ(panel(23, 9), c.date) << c.bytes << "\n" << screen();
+    EXPECT_EQ(panel(51, 7), "0      ") << c.bytes;
+    EXPECT_EQ(panel(66, 7), c.size) << c.bytes;
+    EXPECT_EQ(drive_c.read(kv_file("USAGE.LOG")), c.bytes) << "looking changes nothing";
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "usage/usage_deletion.h"
 #include "platform/dos.h"
 #include "report_fixture.h"
+#include "support/file_size_limit.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/byte_fields.h"
 #include "usagelog/event_log.h"
@@ -219,6 +220,57 @@ TEST_F(UsageDeletion, AReplacementThatFailsKeepsTheLog) {
   EXPECT_FALSE(host_exists(kv_file("USAGE.BAK")));
   EXPECT_EQ(deletion.deleted_total, 0u);
   EXPECT_EQ(d.log, kv::CLOSED_HANDLE) << "the log is closed";
+}
+
+// Two logs; the second one's copy after Yes fails (it has lost a record
+// since it was read): neither log is replaced, no backup is left.
+TEST_F(UsageDeletion, AReplacementThatFailsForOneLogKeepsEveryLog) {
+  write_log("USAGE.LOG", FOUR);
+  write_log("OTHER.LOG", FOUR);
+  kv::Deletion deletion;
+  for (const std::string name : {"USAGE", "OTHER"}) {
+    kv::DeletionLog& d = deletion.logs.emplace_back();
+    d.name = name;
+    d.log_path = "C:\\KV\\" + name + ".LOG";
+    d.backup_path = "C:\\KV\\" + name + ".BAK";
+    d.record_size = kv::USAGE_RECORD_SIZE;
+    d.log = static_cast<kv::DataHandle>(crt::open(d.log_path, crt::OPEN_RDWR | crt::OPEN_BINARY));
+    ASSERT_GE(d.log, 0);
+    d.measured = name == "OTHER" ? 5 : 4;
+    d.removed = {true, false, true, false, false};
+    d.removed.resize(d.measured);
+    d.deleted = 2;
+  }
+  kv::ScrollList list;
+  EXPECT_EQ(kv::finish_deletion(list, true, deletion), 9);
+  EXPECT_EQ(host_bytes(kv_file("USAGE.LOG")), log_of(FOUR)) << "the first log is kept too";
+  EXPECT_EQ(host_bytes(kv_file("OTHER.LOG")), log_of(FOUR));
+  EXPECT_FALSE(host_exists(kv_file("USAGE.BAK")));
+  EXPECT_FALSE(host_exists(kv_file("OTHER.BAK")));
+  EXPECT_EQ(deletion.deleted_total, 0u);
+}
+
+// A disk with no room for the backups: "Insufficient Disk Space.", every
+// log as it was, no backup left.
+TEST_F(UsageDeletion, AFullDiskKeepsEveryLog) {
+  std::vector<AppRun> many(40, FOUR[1]);
+  many.insert(many.end(), FOUR.begin(), FOUR.end());
+  write_log("USAGE.LOG", FOUR);
+  write_log("OTHER.LOG", many);
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{6 + 10 * 68}}) {
+    restart();
+    kvtest::UsageRun run;
+    {
+      const kvtest::FileSizeLimit full(limit);
+      run = run_usage({key_of('b'), kvtest::SPACE, kvtest::DOWN, kvtest::SPACE, kvtest::F2, kvtest::F2});
+    }
+    ASSERT_TRUE(run.waiting) << limit;
+    EXPECT_TRUE(shows("Insufficient Disk Space.")) << limit << "\n" << screen();
+    EXPECT_EQ(host_bytes(kv_file("USAGE.LOG")), log_of(FOUR)) << limit;
+    EXPECT_EQ(host_bytes(kv_file("OTHER.LOG")), log_of(many)) << limit;
+    EXPECT_FALSE(host_exists(kv_file("USAGE.BAK"))) << limit;
+    EXPECT_FALSE(host_exists(kv_file("OTHER.BAK"))) << limit;
+  }
 }
 
 // A second program appends usage records of its own (and ends each

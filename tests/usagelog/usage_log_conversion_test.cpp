@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "support/file_size_limit.h"
 #include "toolkit/date_time.h"
 #include "toolkit/lowlevel/video_mode.h"
 #include "usage_log_fixture.h"
@@ -134,11 +135,11 @@ TEST_F(Conversion, AReadOnlyFolderLeavesTheOldLogAsItIs) {
   expect_untouched(old, "read-only folder");
 }
 
-TEST_F(Conversion, ANewLogThatCannotBeCreatedPutsTheOldOneBack) {
+TEST_F(Conversion, ANewLogOnAFullDeviceIsAFullDiskAndPutsTheOldOneBack) {
   const Bytes old = kvtest::legacy_log(41, numbered_runs(41, 3));
   write_host_bytes(data("USAGE.LOG"), old);
   link_to_full_device(data("NEW.LOG"));
-  EXPECT_EQ(kv::convert_usage_log(kLogPath, "C:\\DATA\\NEW.LOG", 23, 41, false), kv::CONVERT_OPEN_FAILED);
+  EXPECT_EQ(kv::convert_usage_log(kLogPath, "C:\\DATA\\NEW.LOG", 23, 41, false), kv::CONVERT_NO_SPACE);
   expect_untouched(old, "new log on a full device");
 }
 
@@ -160,8 +161,32 @@ TEST_F(Conversion, ADiskThatFillsHalfWayLeavesNoHalfConvertedLog) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kv::CONVERT_STOPPED);
+  EXPECT_EQ(static_cast<int8_t>(WEXITSTATUS(status)), kv::CONVERT_NO_SPACE);
   expect_untouched(old, "disk full half-way");
+}
+
+// A disk with no room at all, and one that fills after a few records:
+// the user is told, and the old log stays as it was.
+TEST_F(Conversion, AFullDiskIsToldAndTheOldLogKept) {
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{6 + 4 * 68 + 30}}) {
+    questions.clear();
+    const Bytes old = kvtest::legacy_log(41, numbered_runs(41, 20));
+    write_host_bytes(data("USAGE.LOG"), old);
+    answers = {'Y'};
+    std::string name = "USAGE";
+    uint32_t count = 0;
+    uint16_t version = 0;
+    int checked = 0;
+    {
+      const kvtest::FileSizeLimit full(limit);
+      checked = kv::check_usage_log(count, name, true, true, true, 23, false, version);
+    }
+    EXPECT_EQ(checked, kv::USAGE_LOG_NOT_CONVERTED) << limit;
+    EXPECT_EQ(version, 41) << limit;
+    ASSERT_EQ(questions.size(), 2u) << limit;
+    EXPECT_EQ(questions[1].text, "Insufficient Disk Space.") << limit;
+    expect_untouched(old, "a full disk");
+  }
 }
 
 // A log larger than the free space the drive reports (DOS shows at most
