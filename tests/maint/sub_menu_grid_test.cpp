@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,33 @@ TEST_F(GridTest, ASaveThatFailsSaysSoAndStays) {
   EXPECT_NE(row_of("Unable To Write To The File!"), -1) << screen();
   EXPECT_NE(row_of("The Title Of This Sub-Menu Is 'Games'"), -1) << "the editor stays";
   EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+}
+
+// A sub-menu whose page the file holds only in part is shown empty, with
+// the message the shell gives for it; leaving it without a change keeps
+// its line's sub-menu and writes nothing, so the file can still be mended.
+TEST_F(GridTest, ASubMenuThatCannotBeReadSaysSoAndKeepsItsLine) {
+  games({option_line('A', "Chess"), option_line('B', "Cards")});
+  std::filesystem::resize_file(drive_c / "KV/MENU.DAT", 6 + 1500 + 700);
+  const auto before = host_bytes("KV/MENU.DAT");
+  ASSERT_TRUE(run_setup(into_games()).waiting);
+  EXPECT_NE(row_of("Unable To Read The File!"), -1) << screen();
+  EXPECT_NE(row_of("MENU.DAT"), -1) << screen();
+  EXPECT_NE(row_of("Program Description"), -1) << "over the grid";
+  // Esc back to the maintenance menu and out, or F10 out at once.
+  for (const std::vector<uint16_t>& leave :
+       {std::vector<uint16_t>{kv::KEY_ESC, kv::KEY_ESC, kv::KEY_ESC}, std::vector<uint16_t>{kv::KEY_F10}}) {
+    ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_ENTER}, leave})).ended) << screen();
+    EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+    const kv::MenuLine games_line = line_on_disk(0, 'A');
+    EXPECT_EQ(games_line.option_word & kv::OPTION_SUB_MENU, kv::OPTION_SUB_MENU);
+    EXPECT_EQ(games_line.target, 1500u);
+  }
+  // A line typed there and saved makes the page whole again.
+  ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_ENTER}, typed("Go"), {kv::KEY_F10}})).ended) << screen();
+  EXPECT_EQ(kv::text_of(line_on_disk(1500, 'A').description), "Go");
+  EXPECT_EQ(line_on_disk(0, 'A').target, 1500u);
+  expect_valid();
 }
 
 // Five levels of sub-menus below the main menu, each line A opening the
