@@ -368,6 +368,12 @@ TEST_P(GridBrowse, TheChoiceGoesIntoTheLine) {
   EXPECT_EQ(row_of("Custom Application For") != -1, c.custom) << screen();
   const bool refused = c.chosen && c.directory.size() + 3 > kv::TEXT_LINE_LIMIT;
   EXPECT_EQ(row_of("The Directory Is Too Long") != -1, refused) << screen();
+  if (refused) {
+    ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_DOWN, kv::KEY_F7, kv::KEY_ENTER}})).waiting);
+    EXPECT_EQ(row(FIRST_ROW + 1).substr(DESCRIPTION_COLUMN, 23),
+              (kv::text_of(c.line.description) + std::string(23, ' ')).substr(0, 23))
+        << "the line as it was\n" << screen();
+  }
   // Leave with F10 (from the text editor too), which saves the menu.
   std::vector<uint16_t> leave{kv::KEY_F10};
   if (refused) leave.insert(leave.begin(), kv::KEY_ENTER);
@@ -400,7 +406,10 @@ INSTANTIATE_TEST_SUITE_P(
                    program_line('B', "Editor", 'C', "\\OLD", "VI"), true, DIRECTORY_28, "WP.EXE", "Editor", 0, "", "",
                    true},
         BrowseCase{"a directory too long for a batch line is refused", program_line('B', "Editor", 'C', "\\OLD", "VI"),
-                   true, "\\" + std::string(66, 'A'), "WP.EXE", "Editor", 'C', "\\OLD", "VI", false}),
+                   true, "\\" + std::string(66, 'A'), "WP.EXE", "Editor", 'C', "\\OLD", "VI", false},
+        // Nor does the line take the browser's description.
+        BrowseCase{"a refused directory leaves an empty description empty", program_line('B', "", 'C', "\\OLD", "VI"),
+                   true, "\\" + std::string(66, 'A'), "WP.EXE", "", 'C', "\\OLD", "VI", false}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(GridTest, TheBrowserIsRefusedOnASubMenuLine) {
