@@ -254,6 +254,14 @@ TEST_F(FileBrowserTest, ADriveThatIsNotReadyOpensTheDriveDialogFirst) {
   const BrowseResult r = browse(on('E', ""), {KEY_ESC});
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(r.code, KEY_ESC) << "no tree to go back to";
+
+  // A call without a drive starts on the last drive shown, not on the one
+  // that was never shown.
+  ASSERT_FALSE(browse(on('D', ""), {}).returned);
+  ASSERT_TRUE(browse(on('E', ""), {KEY_ESC}).returned);
+  ASSERT_FALSE(browse(on(0, ""), {}).returned);
+  EXPECT_EQ(row_of("Select Disk Drive"), -1) << screen();
+  EXPECT_NE(row(3).find("Directory Of Drive D:"), std::string::npos) << screen();
 }
 
 TEST_F(FileBrowserTest, AMissingDirectoryIsReportedAfterAScanButNotFromTheCache) {
