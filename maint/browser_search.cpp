@@ -166,7 +166,8 @@ void FileBrowser::search(bool forward) {
     if (tree_.current_index < tree_.count - 1) files_.flags |= LIST_SCAN_STOPS_DOWN;
   }
   // A tree scanned for this name marks the directories that hold it; the
-  // walk passes over the others without reading them.
+  // walk passes over the others without reading them, but never over the
+  // directory it was given, the only one it searches then.
   const bool marks = (tree_.flags & LIST_SEARCH_MARKS) != 0 && !name.empty();
   bool found = false;
   bool key_typed = false;
@@ -174,7 +175,7 @@ void FileBrowser::search(bool forward) {
   bool first = true;
   while (tree_.current != nullptr) {
     tree_.work = tree_.current;
-    if (!marks || (tree_.current->flags & NODE_HOLDS_MATCH) != 0 || (first && files_.count > 0)) {
+    if (!marks || (tree_.current->flags & NODE_HOLDS_MATCH) != 0 || (first && (files_.count > 0 || directory_given_))) {
       found = find_in_list(name, forward) != 0;
       if (stop_key_ != 0) {
         key_typed = true;

@@ -162,6 +162,13 @@ TEST_F(FileBrowserTest, ALineWithACommandLooksForItInItsDirectory) {
   ASSERT_FALSE(browse(on('C', "\\UTIL", "NOTHERE"), {}).returned);
   EXPECT_NE(screen().find("File Not Found"), std::string::npos) << screen();
   EXPECT_NE(screen().find("In This Directory."), std::string::npos) << screen();
+
+  // Only that directory, also when a scan for the name has marked another
+  // one and the directory lists no program at all.
+  maintenance_state().tree_cache_drives = 0;
+  ASSERT_FALSE(browse(on('C', "\\KV", "wp.exe /x"), {}).returned);
+  EXPECT_NE(screen().find("In This Directory."), std::string::npos) << screen();
+  EXPECT_EQ(path_line(), "C:\\KV");
 }
 
 TEST_F(FileBrowserTest, ASearchOfAllDrivesStopsOnTheFirstDriveHoldingTheFile) {
