@@ -72,16 +72,6 @@ class BrowsedProgramEndToEnd : public ::testing::TestWithParam<Installation> {
     ASSERT_TRUE(pane.start_demo_bash(root)) << pane.capture();
   }
 
-  void log_on_if_asked() {
-    if (!GetParam().log_on) return;
-    ASSERT_TRUE(wait_for(pane, "Enter User Name")) << pane.capture();
-    pane.literal("ANN");
-    pane.keys("Enter");
-    ASSERT_TRUE(wait_for(pane, "Enter User Name Password")) << pane.capture();
-    pane.literal("pw");
-    pane.keys("Enter");
-  }
-
   // The grid's line of `letter` as the pane shows it.
   std::string grid_line(char letter) const {
     for (int r = 0; r < 25; ++r) {
@@ -98,7 +88,9 @@ class BrowsedProgramEndToEnd : public ::testing::TestWithParam<Installation> {
 TEST_P(BrowsedProgramEndToEnd, IsChosenInKvsetupAndRunsFromTheShell) {
   pane.literal("cd " + root.path() + "/KV && ./kvshell");
   pane.keys("Enter");
-  log_on_if_asked();
+  if (GetParam().log_on) {
+    ASSERT_TRUE(pane.log_on("ANN", "pw")) << pane.capture();
+  }
   ASSERT_TRUE(wait_for(pane, "C) People And System")) << pane.capture();
 
   // F2: KVSETUP, the sub-menus, "Programs", its empty line E.
