@@ -7,6 +7,7 @@
 
 #include "common/menu_file.h"
 #include "common/text_chain_record.h"
+#include "platform/crt.h"
 
 namespace kv {
 
@@ -189,10 +190,22 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
   page_one.page_level = first.page_level = level;
   page_one.page_state = first.page_state = PAGE_IN_USE;
   if (is_main_menu) take_chain_head(handle, page_one, first);
-  if (write_menu_page(handle, page_one) != kWholePage) return finish(SAVE_MENU_WRITE_FAILED);
 
+  // A new second page is written before the first page names it: a full
+  // disk then leaves the menu on the file as it was, never a first page
+  // whose second page is missing (which the shell cannot read).
+  uint32_t new_second = 0;
+  long length_before = -1;
+  auto give_back_new_second = [&] {
+    if (new_second == 0) return;
+    if (free_menu_page(handle, new_second) == 0 && length_before >= 0 && menu_file_length(handle) > length_before) {
+      crt::chsize(handle, length_before);
+    }
+    page_one.second_page = first.second_page = 0;
+  };
   if (on_two > 0) {
     if (first.second_page == 0) {
+      length_before = menu_file_length(handle);
       uint32_t offset = 0;
       uint32_t chain_head = 0;
       if (!alloc_block(handle, offset, chain_head) || offset == first.page_offset) {
@@ -200,7 +213,7 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
       }
       if (is_main_menu) page_one.free_link = first.free_link = chain_head;
       page_one.second_page = first.second_page = offset;
-      if (write_menu_page(handle, page_one) != kWholePage) return finish(SAVE_MENU_WRITE_FAILED);
+      new_second = offset;
       result = 1;
     }
     page_two.page_offset = second.page_offset = first.second_page;
@@ -209,7 +222,14 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
     page_two.page_state = second.page_state = PAGE_IN_USE;
     page_two.second_page = second.second_page = 0;
     page_two.free_link = second.free_link = 0;
-    if (write_menu_page(handle, page_two) != kWholePage) return finish(SAVE_MENU_WRITE_FAILED);
+    if (write_menu_page(handle, page_two) != kWholePage) {
+      give_back_new_second();
+      return finish(SAVE_MENU_WRITE_FAILED);
+    }
+  }
+  if (write_menu_page(handle, page_one) != kWholePage) {
+    give_back_new_second();
+    return finish(SAVE_MENU_WRITE_FAILED);
   }
   return finish(result);
 }

@@ -63,21 +63,30 @@ void FileBrowser::clear_panes() {
 void FileBrowser::load() {
   init_scroll_bar(tree_, 2, PANE_LIST_TOP_OFFSET, PANE_LIST_BOTTOM_OFFSET);
   init_scroll_bar(files_, 1, PANE_LIST_TOP_OFFSET, PANE_LIST_BOTTOM_OFFSET);
-  int rebuild = 0;
   std::string cache_path;
-  if (open_tree_cache(cache_, drive_, rebuild, cache_path) == 0) {
-    message_box("ERROR: Cannot open swap file.", MB_OK, 0, 0, 0, nullptr);
-    end(KEY_ESC);
-    return;
-  }
-  draw_titles();
-  const std::string name = state_.search_name.substr(0, state_.search_name.find(' '));
-  if (rebuild != 0) {
-    show_browser_message(!name.empty() ? searching_text(name, drive_) : crt::format("%s %c:", "Reading Drive", drive_));
-  }
-  files_.flags = static_cast<uint16_t>(files_.flags & ~(LIST_SCAN_STOPS_UP | LIST_SCAN_STOPS_DOWN));
   const bool asked = !state_.directory.empty();
-  const int result = load_drive_tree(drive_, state_.directory, state_.search_name, cache_, tree_, files_, rebuild);
+  int result = TREE_LOADED;
+  // A second pass only when the cache of this run turns out spoilt: the
+  // drive is then read again, as at its first browse.
+  for (int pass = 0; pass < 2; ++pass) {
+    int rebuild = 0;
+    if (open_tree_cache(cache_, drive_, rebuild, cache_path) == 0) {
+      message_box("ERROR: Cannot open swap file.", MB_OK, 0, 0, 0, nullptr);
+      end(KEY_ESC);
+      return;
+    }
+    draw_titles();
+    const std::string name = state_.search_name.substr(0, state_.search_name.find(' '));
+    if (rebuild != 0) {
+      show_browser_message(!name.empty() ? searching_text(name, drive_)
+                                         : crt::format("%s %c:", "Reading Drive", drive_));
+    }
+    files_.flags = static_cast<uint16_t>(files_.flags & ~(LIST_SCAN_STOPS_UP | LIST_SCAN_STOPS_DOWN));
+    result = load_drive_tree(drive_, state_.directory, state_.search_name, cache_, tree_, files_, rebuild);
+    if (rebuild != 0 || is_tree_of_drive(tree_, drive_)) break;
+    close_tree_cache(cache_);
+    crt::unlink(cache_path);
+  }
   if (state_.search_name.empty()) search_start_ = 0;
   if (asked && result == TREE_START_MISSING) {
     message_box("Directory Not Found", MB_OK, 0, 0, 0, nullptr);
@@ -157,7 +166,8 @@ void FileBrowser::search(bool forward) {
     if (tree_.current_index < tree_.count - 1) files_.flags |= LIST_SCAN_STOPS_DOWN;
   }
   // A tree scanned for this name marks the directories that hold it; the
-  // walk passes over the others without reading them.
+  // walk passes over the others without reading them, but never over the
+  // directory it was given, the only one it searches then.
   const bool marks = (tree_.flags & LIST_SEARCH_MARKS) != 0 && !name.empty();
   bool found = false;
   bool key_typed = false;
@@ -165,7 +175,7 @@ void FileBrowser::search(bool forward) {
   bool first = true;
   while (tree_.current != nullptr) {
     tree_.work = tree_.current;
-    if (!marks || (tree_.current->flags & NODE_HOLDS_MATCH) != 0 || (first && files_.count > 0)) {
+    if (!marks || (tree_.current->flags & NODE_HOLDS_MATCH) != 0 || (first && (files_.count > 0 || directory_given_))) {
       found = find_in_list(name, forward) != 0;
       if (stop_key_ != 0) {
         key_typed = true;

@@ -170,7 +170,9 @@ void FileBrowser::begin() {
   } else if (new_drive) {
     state_.search_name.clear();
   }
-  drive_ = state_.drive = drive;
+  // The drive the next call starts on is one that was shown.
+  drive_ = drive;
+  if (ready) state_.drive = drive;
   if (state_.directory.empty() && !state_.search_name.empty()) search_start_ = drive;
   init_input_event(event_, input_state().use_mouse);
   event_.current_item = file_item_;

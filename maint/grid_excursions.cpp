@@ -108,8 +108,8 @@ void SubMenuGrid::store_browser_choice(int first_item, char drive, const std::st
                                        const std::string& file, const std::string& description) {
   MenuLine* ml = menu_line_at(s_, s_.line);
   if (ml == nullptr) return;
-  if (description_of(*ml).empty()) set_text(ml->description, description);
   if (directory.size() <= LONGEST_LINE_DIRECTORY) {
+    if (description_of(*ml).empty()) set_text(ml->description, description);
     ml->drive = drive;
     set_text(ml->directory, directory);
     // A directory chosen alone keeps the line's program.
@@ -117,8 +117,11 @@ void SubMenuGrid::store_browser_choice(int first_item, char drive, const std::st
     change_ = GRID_CHECK_PENDING | GRID_MENU_CHANGED;
     return;
   }
+  // A text that cannot be stored (the store has said why) leaves the line
+  // as it was, its description too.
   const uint16_t record = write_program_batch_line(s_.paths.custom, drive, directory, file);
   if (record == 0) return;
+  if (description_of(*ml).empty()) set_text(ml->description, description);
   ml->target = record;
   ml->drive = 0;
   ml->directory.fill(0);

@@ -32,6 +32,7 @@ bool SubMenuGrid::save_level() {
     return false;
   }
   change_ = 0;
+  unreadable_ = false;
   for (int item = s_.first_line_item; item <= s_.last_item; ++item) get_form_item(s_.form, item)->choice_last = 0;
   return true;
 }
@@ -64,8 +65,9 @@ void SubMenuGrid::leave_level() {
     if (!save_level()) return;
     if (s_.first.page_state != PAGE_IN_USE) s_.empty_target = EMPTY_TARGET_MENU;
   }
-  // A sub-menu never stored (or emptied by the save) turns its line back.
-  if (s_.first.page_level == 0) s_.empty_target = EMPTY_TARGET_MENU;
+  // A sub-menu never stored (or emptied by the save) turns its line back;
+  // one that could not be read stays on its line as the file holds it.
+  if (s_.first.page_level == 0 && !unreadable_) s_.empty_target = EMPTY_TARGET_MENU;
   if (s_.depth >= 2) {
     back_to_parent();
     change_ = 0;
@@ -80,7 +82,7 @@ void SubMenuGrid::leave_editor() {
   if (change_ != 0 || reverted_ || any_field_modified(s_)) {
     if (!save_level()) return;
   }
-  if (s_.first.page_level == 0 || s_.empty_target != EMPTY_TARGET_NONE) {
+  if ((s_.first.page_level == 0 && !unreadable_) || s_.empty_target != EMPTY_TARGET_NONE) {
     do {
       back_to_parent();
       open_menu_file(s_);

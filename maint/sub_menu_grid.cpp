@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/level_text.h"
+#include "common/menu_file.h"
 #include "common/menu_view.h"
 #include "maint/line_conversion.h"
 #include "maint/maintenance_hooks.h"
@@ -27,6 +28,7 @@
 #include "toolkit/lowlevel/screen_output.h"
 #include "toolkit/lowlevel/screen_routines.h"
 #include "toolkit/lowlevel/speaker.h"
+#include "toolkit/message_box.h"
 
 namespace kv {
 
@@ -37,6 +39,7 @@ constexpr int GRID_TITLE_ROW = 1;
 constexpr int TITLE_LINE_ROW = 3;
 constexpr std::string_view TITLE_TEXT = "The Title Of This Sub-Menu Is";
 constexpr std::string_view SETUP_HELP_FILE = "KVSETUP.HLP";
+constexpr std::string_view UNREADABLE_MENU_MESSAGE = "Unable To Read The File!";
 constexpr int LAST_LINE = static_cast<int>(MENU_OPTION_COUNT) - 1;
 constexpr int LAST_VISIBLE = GRID_VISIBLE_LINES - 1;
 // Insert, Delete and Move stand in a group at the left of the legend, so
@@ -131,8 +134,21 @@ void SubMenuGrid::load() {
   }
   lay_out_legend();
   if (pending_ != KEY_EDITOR_END) init_input_event(s_.event, input_state().use_mouse);
+  check_page_readable();
   go_to(s_.line_to_highlight, GRID_DESCRIPTION);
   reload_ = false;
+}
+
+void SubMenuGrid::check_page_readable() {
+  MenuPage on_file;
+  on_file.page_offset = s_.record;
+  unreadable_ = read_menu_page(s_.handle, on_file) != static_cast<int>(MENU_PAGE_SIZE);
+  if (!unreadable_) return;
+  // The shell says the same of this menu; the lines shown are empty.
+  std::string_view name = s_.paths.menu;
+  if (const size_t slash = name.find_last_of("\\:"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  error_beep(1, 1);
+  message_box(std::string(UNREADABLE_MENU_MESSAGE) + "\n" + std::string(name), MB_OK, 0, 0, 0, nullptr);
 }
 
 void SubMenuGrid::draw_title_row() {

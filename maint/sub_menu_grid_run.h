@@ -23,6 +23,7 @@ class SubMenuGrid {
   void draw_screen();
   void load();
   void draw_title_row();
+  void check_page_readable();
   void lay_out_legend();
   void place(int scroll);
   void highlight(int item);
@@ -67,6 +68,10 @@ class SubMenuGrid {
   bool bar_ran_ = false;    // the scroll bar ran in this pass
   uint8_t change_ = 0;      // GRID_* bits
   bool reverted_ = false;   // the last load turned a line back
+  // The level's page could not be read whole when it was loaded, and has
+  // not been saved since: the sub-menu is on the file, only damaged, so
+  // leaving it must not take it from its line.
+  bool unreadable_ = false;
   uint16_t pending_ = 0;    // a code for the next form run
   bool redraw_ = true;
   bool reload_ = false;

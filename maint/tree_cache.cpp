@@ -9,6 +9,7 @@
 #include "common/program_paths.h"
 #include "maint/maintenance_state.h"
 #include "toolkit/lowlevel/string_routines.h"
+#include "toolkit/name_checks.h"
 #include "toolkit/tree_list.h"
 
 namespace kv {
@@ -161,6 +162,31 @@ int read_tree_cache(TreeCacheFile& cache, std::string& path, std::string_view st
   }
   tree.current = start != nullptr ? start : tree.head;
   return deepest;
+}
+
+namespace {
+
+// A byte a DOS directory name may hold (the dot of its extension too);
+// bytes 80h-FFh are the letters of code page 437.
+bool is_name_byte(uint8_t c) {
+  constexpr std::string_view REFUSED = " \"*+,/:;<=>?[\\]|";
+  return c >= 0x20 && c != 0x7F && REFUSED.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+}  // namespace
+
+bool is_tree_of_drive(const ScrollList& tree, char drive) {
+  const TreeNode* root = tree.head;
+  const std::string root_name{ascii_upper(drive), ':', '\\'};
+  if (root == nullptr || root->depth != 0 || node_name_view(*root) != root_name) return false;
+  for (const TreeNode* node = root->next; node != nullptr; node = node->next) {
+    const std::string_view name = node_name_view(*node);
+    if (node->depth == 0 || check_file_name(name) == 0) return false;
+    for (const char c : name) {
+      if (!is_name_byte(static_cast<uint8_t>(c))) return false;
+    }
+  }
+  return true;
 }
 
 int mark_tree_lines(ScrollList& tree) {

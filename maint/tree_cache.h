@@ -79,6 +79,12 @@ int write_tree_cache(TreeCacheFile& cache, const ScrollList& tree);
 // is the work buffer of the paths. Returns the deepest depth.
 int read_tree_cache(TreeCacheFile& cache, std::string& path, std::string_view start_directory, ScrollList& tree);
 
+// Whether a list read from a cache can be the tree of `drive`: its first
+// node the drive's root ("C:\\") at depth 0, every other node below it with
+// a DOS name of a directory. A file spoilt since it was written (by
+// another program, or by the disk) fails.
+bool is_tree_of_drive(const ScrollList& tree, char drive);
+
 // Sets every node's continuation mask and the flag of a later sibling, from
 // the last node to the first; the work node's position becomes the list's
 // index and target. Returns the deepest depth.

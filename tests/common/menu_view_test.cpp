@@ -11,6 +11,7 @@
 
 #include "common/menu_file.h"
 #include "common/text_chain_file.h"
+#include "support/file_size_limit.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -249,6 +250,43 @@ TEST_F(MenuView, FailedPageWriteIsReported) {
   kv::close_handle(handle);
   closed.type('A', "NOWHERE");
   EXPECT_EQ(closed.save(0, 0), kv::SAVE_MENU_WRITE_FAILED) << "no file to write to";
+}
+
+// A 14th option needs a second page at the end of the file; when the
+// file cannot grow (a full disk), the save fails and leaves the file as it
+// was, never a first page that names a second page the file lacks (the
+// shell could no longer read that menu). A part of the page that got out
+// is cut off again.
+TEST_F(MenuView, ASecondPageTheDiskHasNoRoomForLeavesTheFileAsItWas) {
+  for (const long room : {0L, 700L}) {
+    SCOPED_TRACE(room);
+    MenuFileImage image = MenuFileImage::with_main_menu();
+    image.put_menu(0, 0, 1, {sub_menu_line('A', "TOOLS", 1500)});
+    std::vector<kv::MenuLine> lines;
+    for (char letter = 'A'; letter <= 'M'; ++letter) lines.push_back(option_line(letter, std::string(1, letter), "X"));
+    image.put_menu(1500, 0, 1, lines);
+    put(image);
+    const std::vector<uint8_t> before = host_bytes(kMenu);
+    MenuEditor sub(handle);
+    ASSERT_EQ(sub.load(1500, 0), 1);
+    sub.type('N', "FOURTEENTH");
+    {
+      const kvtest::FileSizeLimit full(static_cast<rlim_t>(before.size() + room));
+      EXPECT_EQ(sub.save(0, 1), kv::SAVE_MENU_WRITE_FAILED);
+    }
+    EXPECT_EQ(host_bytes(kMenu), before);
+    EXPECT_EQ(sub.first.second_page, 0u) << "a later save allocates it again";
+    expect_valid();
+
+    // With room again the same save stores both pages.
+    EXPECT_EQ(sub.save(0, 1), 1);
+    const MenuFileImage after = this->image();
+    ASSERT_EQ(after.pages.size(), 3u);
+    EXPECT_EQ(after.pages[1].second_page, 3000u);
+    EXPECT_EQ(letters_of(after.pages[2]).substr(0, 1), "N");
+    expect_valid();
+    kv::close_handle(handle);
+  }
 }
 
 // The main menu's buffer of page 0 follows the chain as the file holds

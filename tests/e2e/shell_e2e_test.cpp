@@ -254,12 +254,7 @@ TEST(ShellEndToEnd, AfterALogOnTheCursorShowsInTheProjectField) {
   LogOnInstallation install("cursor", true);
   ASSERT_TRUE(install.start());
   const TmuxSession& pane = install.pane();
-  ASSERT_TRUE(wait_for(pane, "Enter User Name")) << pane.capture();
-  pane.literal("ANN");
-  pane.keys("Enter");
-  ASSERT_TRUE(wait_for(pane, "Enter User Name Password")) << pane.capture();
-  pane.literal("pw");
-  pane.keys("Enter");
+  ASSERT_TRUE(pane.log_on("ANN", "pw")) << pane.capture();
   ASSERT_TRUE(wait_for(pane, "Enter Project Id")) << pane.capture();
   EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "the cursor in the log-on's field";
   pane.literal("P1");

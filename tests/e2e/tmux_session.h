@@ -124,6 +124,18 @@ class TmuxSession {
 
   bool shows(const std::string& text) const { return capture().find(text) != std::string::npos; }
 
+  // The shell's log-on: the user name and then its password, each typed
+  // once its box shows and ended with Enter. False when a box did not come.
+  bool log_on(const std::string& user, const std::string& password) const {
+    if (!wait_until([&] { return shows("Enter User Name"); })) return false;
+    literal(user);
+    keys("Enter");
+    if (!wait_until([&] { return shows("Enter User Name Password"); })) return false;
+    literal(password);
+    keys("Enter");
+    return true;
+  }
+
   // bash in an 80 x 25 xterm pane as on a machine of Kelvara's own: drive
   // C: on `root`, TMPDIR its tmp folder, none of the session's or the
   // programs' variables of the host, no mouse, the prompt "kvtest$ ".

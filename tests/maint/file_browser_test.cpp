@@ -12,6 +12,7 @@
 #include "common/program_paths.h"
 #include "maint/file_browser.h"
 #include "maint/maintenance_state.h"
+#include "maint/tree_cache.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/screen_output.h"
 
@@ -161,6 +162,13 @@ TEST_F(FileBrowserTest, ALineWithACommandLooksForItInItsDirectory) {
   ASSERT_FALSE(browse(on('C', "\\UTIL", "NOTHERE"), {}).returned);
   EXPECT_NE(screen().find("File Not Found"), std::string::npos) << screen();
   EXPECT_NE(screen().find("In This Directory."), std::string::npos) << screen();
+
+  // Only that directory, also when a scan for the name has marked another
+  // one and the directory lists no program at all.
+  maintenance_state().tree_cache_drives = 0;
+  ASSERT_FALSE(browse(on('C', "\\KV", "wp.exe /x"), {}).returned);
+  EXPECT_NE(screen().find("In This Directory."), std::string::npos) << screen();
+  EXPECT_EQ(path_line(), "C:\\KV");
 }
 
 TEST_F(FileBrowserTest, ASearchOfAllDrivesStopsOnTheFirstDriveHoldingTheFile) {
@@ -253,6 +261,14 @@ TEST_F(FileBrowserTest, ADriveThatIsNotReadyOpensTheDriveDialogFirst) {
   const BrowseResult r = browse(on('E', ""), {KEY_ESC});
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(r.code, KEY_ESC) << "no tree to go back to";
+
+  // A call without a drive starts on the last drive shown, not on the one
+  // that was never shown.
+  ASSERT_FALSE(browse(on('D', ""), {}).returned);
+  ASSERT_TRUE(browse(on('E', ""), {KEY_ESC}).returned);
+  ASSERT_FALSE(browse(on(0, ""), {}).returned);
+  EXPECT_EQ(row_of("Select Disk Drive"), -1) << screen();
+  EXPECT_NE(row(3).find("Directory Of Drive D:"), std::string::npos) << screen();
 }
 
 TEST_F(FileBrowserTest, AMissingDirectoryIsReportedAfterAScanButNotFromTheCache) {
@@ -282,6 +298,26 @@ TEST_F(FileBrowserTest, ADriveIsScannedOnceARunAndAgainInTheNextRun) {
   maintenance_state().tree_cache_drives = 0;
   ASSERT_FALSE(browse(on('C', ""), {}).returned);
   EXPECT_NE(screen().find("ZEBRA"), std::string::npos) << screen();
+}
+
+// A cache this run wrote and something spoilt since (another program, the
+// disk) is not shown: the browser reads the drive again and writes the
+// file anew.
+TEST_F(FileBrowserTest, ACacheSpoiltWithinTheRunIsReadFromTheDiskAgain) {
+  start_with_drives("");
+  make_utilities();
+  std::vector<uint8_t> garbage(5 * TREE_CACHE_RECORD_SIZE + 13);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (const std::vector<uint8_t>& spoilt : {garbage, std::vector<uint8_t>{}}) {
+    ASSERT_FALSE(browse(on('C', ""), {}).returned);
+    make('C', "ZEBRA/");
+    write_host_bytes("KV/CDIRFILE.KV5", spoilt);
+    ASSERT_FALSE(browse(on('C', ""), {}).returned);
+    EXPECT_EQ(tree_row(1), "C:\\") << screen();
+    EXPECT_NE(screen().find("ZEBRA"), std::string::npos) << "read from the disk\n" << screen();
+    EXPECT_EQ(host_bytes("KV/CDIRFILE.KV5").size(), 5 * TREE_CACHE_RECORD_SIZE) << "C:\\, GAMES, KV, UTIL, ZEBRA";
+    std::filesystem::remove(drive_c / "ZEBRA");
+  }
 }
 
 TEST_F(FileBrowserTest, ACacheThatCannotBeOpenedEndsTheBrowser) {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,33 @@ TEST_F(GridTest, ASaveThatFailsSaysSoAndStays) {
   EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
 }
 
+// A sub-menu whose page the file holds only in part is shown empty, with
+// the message the shell gives for it; leaving it without a change keeps
+// its line's sub-menu and writes nothing, so the file can still be mended.
+TEST_F(GridTest, ASubMenuThatCannotBeReadSaysSoAndKeepsItsLine) {
+  games({option_line('A', "Chess"), option_line('B', "Cards")});
+  std::filesystem::resize_file(drive_c / "KV/MENU.DAT", 6 + 1500 + 700);
+  const auto before = host_bytes("KV/MENU.DAT");
+  ASSERT_TRUE(run_setup(into_games()).waiting);
+  EXPECT_NE(row_of("Unable To Read The File!"), -1) << screen();
+  EXPECT_NE(row_of("MENU.DAT"), -1) << screen();
+  EXPECT_NE(row_of("Program Description"), -1) << "over the grid";
+  // Esc back to the maintenance menu and out, or F10 out at once.
+  for (const std::vector<uint16_t>& leave :
+       {std::vector<uint16_t>{kv::KEY_ESC, kv::KEY_ESC, kv::KEY_ESC}, std::vector<uint16_t>{kv::KEY_F10}}) {
+    ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_ENTER}, leave})).ended) << screen();
+    EXPECT_EQ(host_bytes("KV/MENU.DAT"), before);
+    const kv::MenuLine games_line = line_on_disk(0, 'A');
+    EXPECT_EQ(games_line.option_word & kv::OPTION_SUB_MENU, kv::OPTION_SUB_MENU);
+    EXPECT_EQ(games_line.target, 1500u);
+  }
+  // A line typed there and saved makes the page whole again.
+  ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_ENTER}, typed("Go"), {kv::KEY_F10}})).ended) << screen();
+  EXPECT_EQ(kv::text_of(line_on_disk(1500, 'A').description), "Go");
+  EXPECT_EQ(line_on_disk(0, 'A').target, 1500u);
+  expect_valid();
+}
+
 // Five levels of sub-menus below the main menu, each line A opening the
 // next.
 class DeepGrid : public GridTest {
@@ -340,6 +368,12 @@ TEST_P(GridBrowse, TheChoiceGoesIntoTheLine) {
   EXPECT_EQ(row_of("Custom Application For") != -1, c.custom) << screen();
   const bool refused = c.chosen && c.directory.size() + 3 > kv::TEXT_LINE_LIMIT;
   EXPECT_EQ(row_of("The Directory Is Too Long") != -1, refused) << screen();
+  if (refused) {
+    ASSERT_TRUE(run_setup(keys({into_games(), {kv::KEY_DOWN, kv::KEY_F7, kv::KEY_ENTER}})).waiting);
+    EXPECT_EQ(row(FIRST_ROW + 1).substr(DESCRIPTION_COLUMN, 23),
+              (kv::text_of(c.line.description) + std::string(23, ' ')).substr(0, 23))
+        << "the line as it was\n" << screen();
+  }
   // Leave with F10 (from the text editor too), which saves the menu.
   std::vector<uint16_t> leave{kv::KEY_F10};
   if (refused) leave.insert(leave.begin(), kv::KEY_ENTER);
@@ -372,7 +406,10 @@ INSTANTIATE_TEST_SUITE_P(
                    program_line('B', "Editor", 'C', "\\OLD", "VI"), true, DIRECTORY_28, "WP.EXE", "Editor", 0, "", "",
                    true},
         BrowseCase{"a directory too long for a batch line is refused", program_line('B', "Editor", 'C', "\\OLD", "VI"),
-                   true, "\\" + std::string(66, 'A'), "WP.EXE", "Editor", 'C', "\\OLD", "VI", false}),
+                   true, "\\" + std::string(66, 'A'), "WP.EXE", "Editor", 'C', "\\OLD", "VI", false},
+        // Nor does the line take the browser's description.
+        BrowseCase{"a refused directory leaves an empty description empty", program_line('B', "", 'C', "\\OLD", "VI"),
+                   true, "\\" + std::string(66, 'A'), "WP.EXE", "", 'C', "\\OLD", "VI", false}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(GridTest, TheBrowserIsRefusedOnASubMenuLine) {

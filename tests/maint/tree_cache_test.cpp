@@ -158,6 +158,36 @@ TEST_F(TreeCacheTest, ADamagedFileStillGivesATree) {
   EXPECT_EQ(list.tail->depth, 2);
 }
 
+// What a list read back from a file must be to count as the drive's tree;
+// one that is not is scanned again by the browser.
+struct SoundCase {
+  const char* name;
+  std::vector<std::pair<std::string, int>> nodes;
+  bool sound;
+};
+
+TEST_F(TreeCacheTest, OnlyATreeOfTheDriveWithDosNamesIsSound) {
+  const std::vector<SoundCase> cases = {
+      {"the tree as written", TREE, true},
+      {"the root alone", {{"C:\\", 0}}, true},
+      {"names with a dot and letters of code page 437", {{"C:\\", 0}, {"OLD.V1", 1}, {"\xE1\x82T~1", 1}}, true},
+      {"nothing", {}, false},
+      {"another drive's root", {{"D:\\", 0}, {"UTIL", 1}}, false},
+      {"no root first", {{"UTIL", 0}, {"WP", 1}}, false},
+      {"a second root", {{"C:\\", 0}, {"UTIL", 1}, {"C:\\", 0}}, false},
+      {"a name longer than 8.3", {{"C:\\", 0}, {"PROGRAMFILES", 1}}, false},
+      {"a backslash in a name", {{"C:\\", 0}, {"UT\\IL", 1}}, false},
+      {"a control character", {{"C:\\", 0}, {"UT\x01L", 1}}, false},
+      {"a blank", {{"C:\\", 0}, {"MY DIR", 1}}, false},
+  };
+  for (const SoundCase& c : cases) {
+    ScrollList list;
+    fill(list, c.nodes);
+    EXPECT_EQ(is_tree_of_drive(list, 'c'), c.sound) << c.name;
+    free_list_nodes(list);
+  }
+}
+
 TEST_F(TreeCacheTest, MoreThan65535DirectoriesKeepEveryRecord) {
   constexpr int directories = 70'000;
   ScrollList list;
