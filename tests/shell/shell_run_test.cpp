@@ -504,6 +504,20 @@ class LogOffRun : public ShellRunTest {
   }
 };
 
+// A MENU.CNF that may only be read is no way past the log-on it holds.
+TEST_F(LogOffRun, AReadOnlyMenuCnfStillAsksForItsLogOn) {
+  write_config();
+  namespace fs = std::filesystem;
+  fs::permissions(drive_c / "KV/MENU.CNF", fs::perms::all, fs::perm_options::remove);
+  fs::permissions(drive_c / "KV/MENU.CNF", fs::perms::owner_read, fs::perm_options::add);
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  const ShellRun run = run_shell({});
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_EQ(logoff::log_on_screens, 1);
+  EXPECT_NE(kv::config().log_on_flags & kv::LOG_ON_USER_NAME, 0);
+  EXPECT_TRUE(highlighted("Tools")) << "then the menu";
+}
+
 TEST_F(LogOffRun, F5WithALogOffCommandWritesTheLogOffBatchAndEnds) {
   kv::set_text(config_record.log_off_command, "echo bye");
   write_config();
