@@ -13,6 +13,8 @@
 #include "toolkit/choice_box.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
+#include "toolkit/form_navigation.h"
+#include "toolkit/input_event.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -461,6 +463,37 @@ TEST_F(BoxTest, SaveQuestionStandsWhereTheCallerAsksAndRestoresTheItem) {
   schedule();
   EXPECT_EQ(kv::ask_save_changes(0, 17), 27);
   EXPECT_TRUE(screen() == before);
+}
+
+// Esc typed in a field moves the highlight to the Esc entry of the key
+// legend on its way: the entry goes back to normal for the question, and
+// after a cancelled question only the field is highlighted.
+TEST_F(BoxTest, SaveQuestionPutsBackTheLegendEntryTheKeyHighlighted) {
+  kv::Form caller;
+  kv::add_form_item(caller, 1, button(60, 22, "Esc Exit", 27, ESC));
+  kv::add_form_item(caller, 0, button(2, 16, "Field", 1));
+  fill_screen();
+  kv::draw_form_item(caller, 0, 0, 0);
+  const uint8_t normal = attribute(61, 22);
+  kv::InputEvent event;
+  kv::init_input_event(event, 0);
+  event.current_item = 1;
+  kv::draw_form_item(caller, 1, 1, 0);
+  const uint8_t highlighted = attribute(3, 16);
+  kv::move_highlight(event, 0, 0);
+  ASSERT_NE(attribute(61, 22), normal) << "the hot key highlights the entry";
+  uint8_t during = 0;
+  auto hook = kv::input_state().idle_hook;
+  kv::input_state().idle_hook = [&](kv::InputEvent& ev) {
+    during = attribute(61, 22);
+    hook(ev);
+  };
+  keys = {ESC};
+  schedule();
+  EXPECT_EQ(kv::ask_save_changes(1), 27);
+  EXPECT_EQ(during, normal) << "while the question is up";
+  EXPECT_EQ(attribute(61, 22), normal) << "after it";
+  EXPECT_EQ(attribute(3, 16), highlighted);
 }
 
 // The choice screen.
