@@ -24,7 +24,7 @@ constexpr int BUTTON_COUNT = 3;
 
 }  // namespace
 
-int ask_save_changes(int item, int top_row) {
+int ask_save_changes(int item) {
   FormContext& ctx = form_context();
   Form* caller = ctx.form;
   if (caller != nullptr && get_form_item(*caller, item) != nullptr)
@@ -50,7 +50,7 @@ int ask_save_changes(int item, int top_row) {
   add_form_item(form, 0, hidden_key_setup(KEY_ESC));
 
   PopupBox box;
-  open_popup(3, QUESTION_COLUMNS, POPUP_CENTRED, top_row, 0, box, 1);
+  open_popup(3, QUESTION_COLUMNS, POPUP_CENTRED, SAVE_QUESTION_ROW, 0, box, 1);
   const ColourScheme& c = config().colours;
   center_text(box.top + 1, box.left + 2, box.right - 2, "Save?", c.title_colour,
               c.background_colour);

@@ -165,7 +165,7 @@ uint16_t UsageConfiguration::run() {
         }
         const int field = field_before_key();
         make_current(field);
-        const int answer = ask_save_changes(field, get_form_item(f_.form, field)->row + 1);
+        const int answer = ask_save_changes(field);
         if (answer == 'Y') save_usage_config(work_, 1, logs_);
         done = answer == 'Y' || answer == 'N';
         break;

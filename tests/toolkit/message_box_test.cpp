@@ -192,7 +192,7 @@ TEST_F(BoxTest, StartingButtonIsShownHighlighted) {
   keys = {};
   schedule();
   try {
-    kv::ask_save_changes(0, 10);
+    kv::ask_save_changes(0);
   } catch (const pc::InputClosed&) {
   }
   const std::string save_row = row_text(13, 0, 80);
@@ -441,28 +441,35 @@ TEST_F(BoxTest, SaveQuestionAnswersYesNoOrCancel) {
   }
 }
 
-TEST_F(BoxTest, SaveQuestionStandsWhereTheCallerAsksAndRestoresTheItem) {
-  kv::Form caller;
-  kv::add_form_item(caller, 1, button(2, 16, "Field", 1));
-  fill_screen();
-  kv::draw_form_item(caller, 0, 1, 0);
-  const uint8_t highlighted = attribute(3, 16);
-  keys = {};
-  schedule();
-  try {
-    kv::ask_save_changes(0, 17);
-  } catch (const pc::InputClosed&) {
-  }
-  EXPECT_NE(row_text(18, 0, 80).find("Save?"), std::string::npos);
-  EXPECT_NE(attribute(3, 16), highlighted) << "drawn normal while the question is up";
+// Whichever item asks, the box stands on row 10, centred across the
+// screen; the item is drawn normal while it is up and the screen under the
+// box comes back.
+TEST_F(BoxTest, SaveQuestionStandsOnRowTenWhereverTheItemIsAndRestoresTheItem) {
+  for (int row : {3, 16}) {
+    SCOPED_TRACE(row);
+    kv::Form caller;
+    kv::add_form_item(caller, 1, button(2, row, "Field", 1));
+    fill_screen();
+    kv::draw_form_item(caller, 0, 1, 0);
+    const uint8_t highlighted = attribute(3, row);
+    keys = {};
+    schedule();
+    try {
+      kv::ask_save_changes(0);
+    } catch (const pc::InputClosed&) {
+    }
+    EXPECT_EQ(row_text(11, 0, 80).find("Save?"), 37u) << row_text(11, 0, 80);
+    EXPECT_EQ(row_text(10, 29, 1), "\xC9") << "the frame's corner at row 10, column 29";
+    EXPECT_NE(attribute(3, row), highlighted) << "drawn normal while the question is up";
 
-  fill_screen();
-  kv::draw_form_item(caller, 0, 1, 0);
-  const Screen before = screen();
-  keys = {ESC};
-  schedule();
-  EXPECT_EQ(kv::ask_save_changes(0, 17), 27);
-  EXPECT_TRUE(screen() == before);
+    fill_screen();
+    kv::draw_form_item(caller, 0, 1, 0);
+    const Screen before = screen();
+    keys = {ESC};
+    schedule();
+    EXPECT_EQ(kv::ask_save_changes(0), 27);
+    EXPECT_TRUE(screen() == before);
+  }
 }
 
 // Esc typed in a field moves the highlight to the Esc entry of the key
