@@ -52,6 +52,17 @@ void take_chain_head(DataHandle handle, MenuPage& stored, MenuPage& buffer) {
   buffer.free_link = root.free_link;
 }
 
+// The header of the second page at `offset` of the menu whose first page
+// is at `first_page`.
+void make_second_page_header(MenuPage& page, uint32_t offset, uint32_t first_page, uint8_t level) {
+  page.page_offset = offset;
+  page.owner_page = first_page;
+  page.page_level = level;
+  page.page_state = PAGE_IN_USE;
+  page.second_page = 0;
+  page.free_link = 0;
+}
+
 // A line placed by the save, with the buffer line it came from.
 struct Placed {
   MenuLine* stored;
@@ -213,12 +224,7 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
     }
     result = 1;
   }
-  page_two.page_offset = offset;
-  page_two.owner_page = first.page_offset;
-  page_two.page_level = level;
-  page_two.page_state = PAGE_IN_USE;
-  page_two.second_page = 0;
-  page_two.free_link = 0;
+  make_second_page_header(page_two, offset, first.page_offset, level);
   // A new second page is written before the first page names it, so that
   // the file never links to a page that is not there.
   const long length = menu_file_length(handle);
@@ -239,12 +245,7 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
     return finish(SAVE_MENU_WRITE_FAILED);
   }
   first.second_page = offset;
-  second.page_offset = offset;
-  second.owner_page = first.page_offset;
-  second.page_level = level;
-  second.page_state = PAGE_IN_USE;
-  second.second_page = 0;
-  second.free_link = 0;
+  make_second_page_header(second, offset, first.page_offset, level);
   return finish(result);
 }
 
