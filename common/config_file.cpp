@@ -128,6 +128,11 @@ int read_config(std::string_view file_name, ConfigRecord& record, uint16_t n) {
     DataHandle handle = CLOSED_HANDLE;
     int opened = open_data_file(handle, file_name, DATA_FILE_FLAGS, DATA_FILE_SIGNATURE, 0);
     if (opened == DATA_FILE_NOT_OPEN) {
+      // A file that may only be read (read-only, or on a write-protected
+      // disk) still holds the settings, its log-on among them.
+      opened = open_data_file(handle, file_name, crt::OPEN_RDONLY | crt::OPEN_BINARY, DATA_FILE_SIGNATURE, 0);
+    }
+    if (opened == DATA_FILE_NOT_OPEN) {
       // The file may be sound and only out of reach now: run on the
       // defaults and leave it alone.
       default_config(record);

@@ -59,9 +59,10 @@ std::optional<SetAsideFile> take_set_aside_config();
 // file, or one with another signature (kept as MENU.BAD, and noted for
 // take_set_aside_config), is replaced by a
 // new file holding the default record 0, and `record` gets the defaults;
-// the result is that of the write. A file that exists but cannot be opened
-// or read gives CONFIG_ERROR with the defaults in `record` and is not
-// touched.
+// the result is that of the write. A file that may only be read (its
+// read-only attribute, a write-protected disk) is read all the same. A
+// file that exists but cannot be opened or read gives CONFIG_ERROR with
+// the defaults in `record` and is not touched.
 int read_config(std::string_view file_name, ConfigRecord& record, uint16_t n);
 
 // Writes `record` as record n of `file_name`. A missing file is created;

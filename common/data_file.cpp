@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "common/scrambler.h"
 #include "platform/dos.h"
@@ -155,6 +156,25 @@ int put_record(DataHandle handle, std::span<const uint8_t> record, uint16_t head
 int write_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size,
                  uint32_t index, bool append) {
   return put_record(handle, record, header_size, index, append) == WRITE_DONE ? 1 : 0;
+}
+
+bool write_over_partial_record(DataHandle handle, long position, std::span<const uint8_t> record) {
+  const long length = crt::filelength(handle);
+  if (handle < 0 || length < position || record.empty() || record.size() > 0xFFFF) return false;
+  std::vector<uint8_t> tail(static_cast<size_t>(length - position));
+  if (!tail.empty() &&
+      (!seek_to(handle, position) ||
+       crt::read(handle, tail.data(), static_cast<unsigned>(tail.size())) != static_cast<int>(tail.size()))) {
+    return false;
+  }
+  if (seek_to(handle, position) &&
+      write_result(crt::write(handle, record.data(), static_cast<unsigned>(record.size())), record.size()) ==
+          WRITE_DONE) {
+    return true;
+  }
+  if (crt::filelength(handle) > length) crt::chsize(handle, length);
+  if (!tail.empty() && seek_to(handle, position)) crt::write(handle, tail.data(), static_cast<unsigned>(tail.size()));
+  return false;
 }
 
 int close_handle(DataHandle& handle) {

@@ -114,6 +114,12 @@ int put_record(DataHandle handle, std::span<const uint8_t> record, uint16_t head
 int write_record(DataHandle handle, std::span<const uint8_t> record, uint16_t header_size,
                  uint32_t index, bool append);
 
+// Writes `record` over the partial record at the end of the file, which
+// starts at `position`, making it whole. On failure (no room for the rest
+// of it) the file is put back as it was, those bytes too. True when
+// written.
+bool write_over_partial_record(DataHandle handle, long position, std::span<const uint8_t> record);
+
 // Closes the file when the handle is open and always leaves CLOSED_HANDLE
 // behind. 0, or -1 when DOS reported an error on closing.
 int close_handle(DataHandle& handle);

@@ -140,13 +140,27 @@ int alloc_block(DataHandle handle, uint32_t& new_offset, uint32_t& chain_head) {
 
   long length = menu_file_length(handle);
   if (length < 0) return 0;
-  long pages = length > MENU_FILE_HEADER_SIZE ? (length - MENU_FILE_HEADER_SIZE) / kPageSize : 0;
-  const long whole = MENU_FILE_HEADER_SIZE + pages * kPageSize;
-  if (length != whole && crt::chsize(handle, whole) != 0) return 0;
-  if (pages == 0) {
-    // Page 0 is the main menu and the chain head, never a page to give.
-    if (!write_page_at(handle, empty_menu_page(0), 0)) return 0;
-    pages = 1;
+  if (length < MENU_FILE_HEADER_SIZE) {
+    if (crt::chsize(handle, MENU_FILE_HEADER_SIZE) != 0) return 0;
+    length = MENU_FILE_HEADER_SIZE;
+  }
+  long pages = (length - MENU_FILE_HEADER_SIZE) / kPageSize;
+  const bool partial = length != MENU_FILE_HEADER_SIZE + pages * kPageSize;
+  // Page 0 is the main menu and the chain head, never a page to give.
+  // A partial page at the end is no page to give either: a line may still
+  // name it, and would then open the new menu too. Its place becomes a
+  // free page that is on no chain, which no allocation hands out and a
+  // line that names it reads as an empty menu; the new page goes after it.
+  if (pages == 0 || partial) {
+    MenuPage placeholder = empty_menu_page(static_cast<uint32_t>(pages * kPageSize));
+    if (pages != 0) placeholder.page_state = PAGE_FREE;
+    // With no room for the whole page (a full disk) the file is left as
+    // it was, the bytes of a partial page too.
+    if (!write_over_partial_record(handle, page_position(placeholder.page_offset),
+                                   menu_page_to_file_bytes(placeholder))) {
+      return 0;
+    }
+    ++pages;
   }
   const long offset = pages * kPageSize;
   if (offset > std::numeric_limits<uint32_t>::max() || !is_page_offset(static_cast<uint32_t>(offset))) return 0;

@@ -41,10 +41,12 @@ bool is_whole_page_of(DataHandle handle, uint32_t page_offset);
 // page 0 can update its copy. The head of the chain is taken only when it
 // is a free page of its own offset: it is then written back cleared and in
 // use. Otherwise (a head that names anything else is set to 0) the page
-// is the one after the last whole page, a partial page at the end being
-// cut off first; it is not reserved, the caller writes it. A file of only
-// the header first gets an empty page 0, so 0 is never handed out. 1; 0
-// when no page could be given (`new_offset` is then 0 and names nothing).
+// is the one after the last whole page; it is not reserved, the caller
+// writes it. A partial page at the end is never handed out, as a line may
+// name it: it is written over with a free page that is on no chain, and
+// the page after it is given. A file of only the header first gets an
+// empty page 0, so 0 is never handed out. 1; 0 when no page could be
+// given (`new_offset` is then 0 and names nothing).
 int alloc_block(DataHandle handle, uint32_t& new_offset, uint32_t& chain_head);
 
 // Frees the page at `page_offset` when it is in use: it is cleared, marked

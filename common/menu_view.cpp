@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/menu_file.h"
+#include "common/menu_release.h"
 #include "common/text_chain_record.h"
 #include "platform/crt.h"
 
@@ -49,6 +50,17 @@ void take_chain_head(DataHandle handle, MenuPage& stored, MenuPage& buffer) {
   if (!read_page_into(handle, 0, root)) return;
   stored.free_link = root.free_link;
   buffer.free_link = root.free_link;
+}
+
+// The header of the second page at `offset` of the menu whose first page
+// is at `first_page`.
+void make_second_page_header(MenuPage& page, uint32_t offset, uint32_t first_page, uint8_t level) {
+  page.page_offset = offset;
+  page.owner_page = first_page;
+  page.page_level = level;
+  page.page_state = PAGE_IN_USE;
+  page.second_page = 0;
+  page.free_link = 0;
 }
 
 // A line placed by the save, with the buffer line it came from.
@@ -137,9 +149,6 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
               DataHandle& handle, MenuPage& first, MenuPage& second, uint32_t owner_page, uint16_t owner_number,
               ReleaseList& release, uint8_t release_pending) {
   const bool is_main_menu = first.page_offset == 0;
-  uint8_t freed = 0;
-  const uint32_t head = delete_menu_tree(custom_path, help_path, release, handle, freed);
-  if (freed && is_main_menu) first.free_link = head;
 
   MenuPage page_one = fresh_page_like(first);
   MenuPage page_two = fresh_page_like(second);
@@ -161,23 +170,29 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
   }
   drop_bad_links(placed, first, menu_file_length(handle));
 
-  int result = 0;
+  // What the menu let go of is released only once the pages that named it
+  // are written: a save cut short leaves the menu on the file whole, its
+  // sub-menus and texts with it.
   auto finish = [&](int outcome) {
+    if (outcome != SAVE_MENU_WRITE_FAILED) {
+      uint8_t freed = 0;
+      delete_menu_tree(custom_path, help_path, release, handle, freed);
+    }
     const uint32_t mended = mend_free_chain(handle);
     if (is_main_menu) first.free_link = mended;
     return outcome;
   };
-
-  if (on_two == 0 && first.second_page != 0) {
-    free_menu_page(handle, first.second_page);
-    page_one.second_page = 0;
-    first.second_page = 0;
+  // The second page goes back to the chain once the first page no longer
+  // names it.
+  auto drop_second_page = [&](uint32_t offset) {
+    free_menu_page(handle, offset);
     second.page_state = PAGE_FREE;
-    if (is_main_menu) take_chain_head(handle, page_one, first);
-  }
+  };
 
   if (on_one == 0 && !is_main_menu && release_pending == 0) {
     // An emptied sub-menu disappears.
+    if (first.second_page != 0) drop_second_page(first.second_page);
+    page_one.second_page = first.second_page = 0;
     free_menu_page(handle, first.page_offset);
     page_one.page_level = 0;
     first.page_level = 0;
@@ -189,48 +204,48 @@ int save_menu(std::string_view custom_path, std::string_view help_path, FormFiel
   page_one.owner_page = first.owner_page = owner_page;
   page_one.page_level = first.page_level = level;
   page_one.page_state = first.page_state = PAGE_IN_USE;
-  if (is_main_menu) take_chain_head(handle, page_one, first);
 
-  // A new second page is written before the first page names it: a full
-  // disk then leaves the menu on the file as it was, never a first page
-  // whose second page is missing (which the shell cannot read).
-  uint32_t new_second = 0;
-  long length_before = -1;
-  auto give_back_new_second = [&] {
-    if (new_second == 0) return;
-    if (free_menu_page(handle, new_second) == 0 && length_before >= 0 && menu_file_length(handle) > length_before) {
-      crt::chsize(handle, length_before);
-    }
-    page_one.second_page = first.second_page = 0;
-  };
-  if (on_two > 0) {
-    if (first.second_page == 0) {
-      length_before = menu_file_length(handle);
-      uint32_t offset = 0;
-      uint32_t chain_head = 0;
-      if (!alloc_block(handle, offset, chain_head) || offset == first.page_offset) {
-        return finish(SAVE_MENU_WRITE_FAILED);
-      }
-      if (is_main_menu) page_one.free_link = first.free_link = chain_head;
-      page_one.second_page = first.second_page = offset;
-      new_second = offset;
-      result = 1;
-    }
-    page_two.page_offset = second.page_offset = first.second_page;
-    page_two.owner_page = second.owner_page = first.page_offset;
-    page_two.page_level = second.page_level = level;
-    page_two.page_state = second.page_state = PAGE_IN_USE;
-    page_two.second_page = second.second_page = 0;
-    page_two.free_link = second.free_link = 0;
-    if (write_menu_page(handle, page_two) != kWholePage) {
-      give_back_new_second();
+  if (on_two == 0) {
+    const uint32_t old_second = first.second_page;
+    page_one.second_page = 0;
+    if (is_main_menu) take_chain_head(handle, page_one, first);
+    if (write_menu_page(handle, page_one) != kWholePage) return finish(SAVE_MENU_WRITE_FAILED);
+    first.second_page = 0;
+    if (old_second != 0) drop_second_page(old_second);
+    return finish(0);
+  }
+
+  int result = 0;
+  uint32_t offset = first.second_page;
+  if (offset == 0) {
+    uint32_t chain_head = 0;
+    if (!alloc_block(handle, offset, chain_head) || offset == first.page_offset) {
       return finish(SAVE_MENU_WRITE_FAILED);
     }
+    result = 1;
   }
-  if (write_menu_page(handle, page_one) != kWholePage) {
-    give_back_new_second();
+  make_second_page_header(page_two, offset, first.page_offset, level);
+  // A new second page is written before the first page names it, so that
+  // the file never links to a page that is not there.
+  const long length = menu_file_length(handle);
+  if (write_menu_page(handle, page_two) != kWholePage) {
+    if (result == 1) {
+      // A full disk takes part of a page at the end: the file goes back to
+      // its whole pages, and a page taken from the chain goes back to it.
+      if (length >= 0 && menu_file_length(handle) > length) crt::chsize(handle, length);
+      free_menu_page(handle, offset);
+    }
     return finish(SAVE_MENU_WRITE_FAILED);
   }
+  page_one.second_page = offset;
+  if (is_main_menu) take_chain_head(handle, page_one, first);
+  if (write_menu_page(handle, page_one) != kWholePage) {
+    // The new page is nobody's: back to the chain with it.
+    if (result == 1) free_menu_page(handle, offset);
+    return finish(SAVE_MENU_WRITE_FAILED);
+  }
+  first.second_page = offset;
+  make_second_page_header(second, offset, first.page_offset, level);
   return finish(result);
 }
 

@@ -34,18 +34,22 @@ int load_menu(FormFields form, OptionGrid& grid, uint32_t first_page, DataHandle
               std::string_view menu_path, MenuPage& first, MenuPage& second, bool description_only,
               uint32_t expected_owner);
 
-// Saves the menu from the grid: releases everything in `release` first,
-// then stores the lines of the rows with a description in letter order,
-// the first 13 on the first page and the rest on the second, which is
-// allocated when needed and freed when no longer needed. An emptied menu
-// other than the main menu has its page freed, unless `release_pending`
-// is set. The page headers are updated in the buffers too; the lines of
-// the buffers stay where the form is bound to them. Links the file must
-// not hold are dropped from the lines stored (and from the buffers): a
-// sub-menu on page 0, on one of the menu's own pages, on a page that is
-// not a multiple of 1500, beyond the page right after the end of the file,
-// or on one that another line of the menu already has, and a custom application or help screen that another line of the
-// menu already has. The chain of free pages is mended afterwards. 1 when
+// Saves the menu from the grid: stores the lines of the rows with a
+// description in letter order, the first 13 on the first page and the
+// rest on the second, which is allocated when needed and freed when no
+// longer needed, then releases everything in `release`. A new second page
+// is written before the first page names it, and pages and texts are let
+// go of only once the pages that named them are written, so a save cut
+// short (a full disk) leaves the menu on the file whole and `release` as
+// it was. An emptied menu other than the main menu has its page freed,
+// unless `release_pending` is set. The page headers are updated in the
+// buffers too; the lines of the buffers stay where the form is bound to
+// them. Links the file must not hold are dropped from the lines stored
+// (and from the buffers): a sub-menu on page 0, on one of the menu's own
+// pages, on a page that is not a multiple of 1500, beyond the page right
+// after the end of the file, or on one that another line of the menu
+// already has, and a custom application or help screen that another line
+// of the menu already has. The chain of free pages is mended afterwards. 1 when
 // a second page was allocated by this save, 0 otherwise,
 // SAVE_MENU_WRITE_FAILED when a page write failed.
 int save_menu(std::string_view custom_path, std::string_view help_path, FormFields form, OptionGrid& grid,

@@ -98,6 +98,8 @@ void set_config_name() { program_paths()[PATH_CONFIG_FILE] = std::string(CONFIG_
 
 void set_menu_name() { program_paths()[PATH_MENU_FILE] = std::string(MENU_FILE_NAME); }
 
+std::string program_menu_file() { return join_path(program_path(PATH_PROGRAM_DIRECTORY), MENU_FILE_NAME); }
+
 void free_paths() {
   for (std::string& entry : program_paths().entries) {
     entry.clear();

@@ -55,6 +55,10 @@ void init_data_paths();
 void set_config_name();
 void set_menu_name();
 
+// MENU.DAT of the program directory, where the shell reads the menus (the
+// data directory holds their texts, not the menus themselves).
+std::string program_menu_file();
+
 // Releases every path of the table; none may be used afterwards.
 void free_paths();
 

@@ -137,8 +137,19 @@ int alloc_record(std::string_view path, DataHandle& handle, uint16_t& number) {
     // The head names no free record: the list cannot be trusted from here.
     write_free_list_head(handle, 0);
   }
-  const uint32_t appended = text_file_record_count(handle) + 1;
+  uint32_t appended = text_file_record_count(handle) + 1;
   if (appended > TEXT_RECORD_LIMIT) return 0;
+  const long length = crt::filelength(handle);
+  if (length > text_record_offset(static_cast<uint16_t>(appended))) {
+    // A partial record at the end is never handed out, as a chain may
+    // still name it and would run on into the new one: its place becomes
+    // a free record on no list, where a reader of that chain stops.
+    const auto placeholder = free_text_record_file_bytes(static_cast<uint16_t>(appended), 0);
+    if (!write_over_partial_record(handle, text_record_offset(static_cast<uint16_t>(appended)), placeholder)) {
+      return 0;
+    }
+    if (++appended > TEXT_RECORD_LIMIT) return 0;
+  }
   TextChainRecord fresh;
   fresh.record_number = static_cast<uint16_t>(appended);
   const auto bytes = text_record_to_file_bytes(fresh);

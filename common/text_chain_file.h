@@ -56,7 +56,9 @@ int write_text_record(DataHandle handle, uint16_t number, const TextChainRecord&
 // A fresh, zeroed record in use, its number in `number`: the head of the
 // free list when that names a free record of its own number (the head
 // moves to its successor), else the record appended after the last whole
-// one (and a head that named anything else is set to 0). Opens the file
+// one (and a head that named anything else is set to 0); a partial record
+// at the end is written over with a free record on no list and never
+// handed out, as a chain may name it. Opens the file
 // when `handle` is closed and leaves it open. 1; 0 when the file cannot be
 // opened, the record cannot be written, or the file already holds 65,535
 // records.

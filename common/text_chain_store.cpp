@@ -1,6 +1,7 @@
 #include "common/text_chain_store.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/text_chain_file.h"
 #include "platform/crt.h"
@@ -29,6 +30,51 @@ bool allocate_other_than(std::string_view path, DataHandle& handle, uint16_t cur
     if (number != current) return true;
   }
   return false;
+}
+
+// How many records of the chain from `head` a store writes over in place:
+// those inside the file, each the old chain's genuine successor of the one
+// before.
+size_t records_in_place(DataHandle handle, uint16_t head) {
+  const uint32_t count = text_file_record_count(handle);
+  size_t in_place = 0;
+  for (uint16_t number = head; number != 0 && number <= count && in_place < count;) {
+    ++in_place;
+    TextChainRecord record;
+    if (!read_text_record(handle, number, record) || !text_record_in_use(record) ||
+        !continues_chain(handle, number, record.next_record)) {
+      break;
+    }
+    number = record.next_record;
+  }
+  return in_place;
+}
+
+// Makes room for `needed` more records before a store writes over any of
+// the old chain: they are taken (the file grows where the free list has
+// too few) and handed back to the free list, from which the store then
+// takes them in the same order, writing in place only. False, with the
+// file holding the records it had and none of them changed in use, when
+// the room is not there.
+bool reserve_records(std::string_view path, DataHandle& handle, size_t needed) {
+  std::vector<uint16_t> taken;
+  bool room = true;
+  for (size_t i = 0; i < needed && room; ++i) {
+    uint16_t number = 0;
+    room = alloc_record(path, handle, number) != 0;
+    if (room) taken.push_back(number);
+  }
+  // Back to the list the last first, so the first taken comes out first.
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) release_chain_records(handle, *it, 0);
+  return room;
+}
+
+// The records the lines take: their bytes, a separator each and the end
+// mark, 98 to a record.
+size_t records_for(std::span<const std::string> lines, size_t count) {
+  size_t bytes = 1;
+  for (size_t i = 0; i < count; ++i) bytes += stored_line_text(lines[i]).size() + 1;
+  return (bytes + TEXT_PIECE_BYTES - 1) / TEXT_PIECE_BYTES;
 }
 
 // The line as it ends at its first NUL.
@@ -110,6 +156,15 @@ int store_custom_text(std::string_view path, DataHandle& handle, uint16_t& chain
   };
 
   const size_t count = std::min(static_cast<size_t>(last_line), lines.size());
+  // A text that outgrows its chain needs new records: with no room for
+  // them, nothing of the old text is written over, so it stays whole
+  // rather than begin with the new text and end with the old.
+  const size_t in_place = records_in_place(handle, chain_head);
+  const size_t needed = records_for(lines, count);
+  if (needed > in_place && !reserve_records(path, handle, needed - in_place)) {
+    close_handle(handle);
+    return 0;
+  }
   for (size_t i = 0; i < count && !failed; ++i) {
     for (char c : stored_line_text(lines[i])) put(static_cast<uint8_t>(c));
     put(TEXT_LINE_SEPARATOR);

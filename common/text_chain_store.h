@@ -45,7 +45,10 @@ std::string stored_line_text(std::string_view line);
 // releases the records of a longer old chain. On return `chain_head` holds
 // the chain's last record. The file is closed at the end. 1 when stored;
 // 0 when a piece could not be written (the editor keeps the text); -1 when
-// `last_line` is below 1 or the file cannot be opened.
+// `last_line` is below 1 or the file cannot be opened. A text that
+// outgrows its chain gets its new records before any of the old text is
+// written over: with no room for them (a full disk) the old text is left
+// whole and the result is 0.
 int store_custom_text(std::string_view path, DataHandle& handle, uint16_t& chain_head,
                       std::span<const std::string> lines, int last_line);
 

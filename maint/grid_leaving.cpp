@@ -49,8 +49,7 @@ void SubMenuGrid::back_to_parent() {
 void SubMenuGrid::leave_level() {
   if (change_ != 0 || any_field_modified(s_)) {
     const int item = current_line_item();
-    const FormItem* found = get_form_item(s_.form, item);
-    const int answer = ask_save_changes(item, found != nullptr ? found->row + 1 : SAVE_QUESTION_ROW);
+    const int answer = ask_save_changes(item);
     if (answer == KEY_F10) {
       leave_editor();
       return;

@@ -130,7 +130,7 @@ std::vector<MaintenanceChoice> maintenance_choices(bool usage) {
 
 MenuFilePaths maintenance_file_paths() {
   const std::string& data = program_path(PATH_DATA_DIRECTORY);
-  return {text_file_path(data, MENU_NAME, "DAT"), text_file_path(data, MENU_NAME, CUSTOM_TEXT_EXTENSION),
+  return {program_menu_file(), text_file_path(data, MENU_NAME, CUSTOM_TEXT_EXTENSION),
           text_file_path(data, MENU_NAME, HELP_TEXT_EXTENSION)};
 }
 

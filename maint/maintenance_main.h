@@ -29,7 +29,8 @@ struct MaintenanceChoice {
 // installed, so the letters after it shift when it is not.
 std::vector<MaintenanceChoice> maintenance_choices(bool usage_installed);
 
-// MENU.DAT, MENU.CUS and MENU.KVH of the data directory.
+// MENU.DAT of the program directory (the one the shell reads), MENU.CUS
+// and MENU.KVH of the data directory.
 MenuFilePaths maintenance_file_paths();
 
 // The program: never returns. It ends by handing over to KVSHELL (or to

@@ -258,8 +258,7 @@ void MenuEditorRun::leave(uint16_t code) {
   }
   uint16_t answer = code;
   if (code == KEY_ESC) {
-    const FormItem* item = get_form_item(s_.form, line_item);
-    answer = static_cast<uint16_t>(ask_save_changes(line_item, item != nullptr ? item->row + 1 : SAVE_QUESTION_ROW));
+    answer = static_cast<uint16_t>(ask_save_changes(line_item));
     if (answer == 'N') {
       code_ = answer;
       done_ = true;

@@ -265,7 +265,7 @@ uint16_t ColorsDisplayScreen::leave(uint16_t code) {
   }
   if (code == KEY_ESC) {
     layout_config_legend(first_legend_);
-    const int answer = ask_save_changes(event_.current_item, item_at(event_.current_item).row + 1);
+    const int answer = ask_save_changes(event_.current_item);
     if (answer == 'N') {
       in_memory_.colours = running_;
       return 'N';

@@ -4,6 +4,7 @@
 
 #include "common/config_file.h"
 #include "common/program_paths.h"
+#include "platform/crt.h"
 #include "toolkit/lowlevel/interrupts.h"
 #include "toolkit/lowlevel/program_records.h"
 #include "toolkit/message_box.h"
@@ -28,9 +29,13 @@ bool current_drive_full() {
 }  // namespace
 
 int save_config_record(const ConfigRecord& record) {
-  const int result = write_config(program_path(PATH_CONFIG_FILE), record, user().user_number);
+  const std::string& path = program_path(PATH_CONFIG_FILE);
+  const bool existed = crt::access(path, crt::ACCESS_EXISTS) == 0;
+  const int result = write_config(path, record, user().user_number);
   if (result != CONFIG_OK) {
-    const bool full = result == CONFIG_DISK_FULL || current_drive_full();
+    // A file that is there and would not open for writing (read-only, on
+    // a write-protected disk) was refused, whatever room the disk has.
+    const bool full = result == CONFIG_DISK_FULL || (!existed && current_drive_full());
     message_box(std::string(full ? DISK_FULL_MESSAGE : WRITE_FAILED_MESSAGE), MB_OK, 1, 0, 0, nullptr);
   }
   return result;

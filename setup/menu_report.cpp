@@ -216,7 +216,7 @@ int report_menu_entry(MenuReport& r, const MenuLine& line, uint32_t owner, int d
 }
 
 int report_menu_file(MenuReport& r) {
-  const std::string path = program_path(PATH_DATA_DIRECTORY) + "\\" + std::string(MENU_FILE_NAME);
+  const std::string path = program_menu_file();
   if (open_data_file(r.menu, path, crt::OPEN_RDONLY | crt::OPEN_BINARY, "", DATA_FILE_NO_HEADER) != DATA_FILE_OPEN) {
     close_handle(r.menu);
     return 1;

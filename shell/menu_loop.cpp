@@ -151,10 +151,15 @@ void show_page(MenuLoop& loop) {
     loop.redraw = 1;
     lay_out_legend();
     if (config().log_on_flags & (LOG_ON_SHOW_USER | LOG_ON_SHOW_PROJECT)) draw_status_line();
-  } else if (loop.single_option != 0) {
+  } else if (loop.runs_at_once && loop.single_option != 0) {
     clear_message_rows();
-  } else {
+  } else if (loop.runs_at_once) {
     layout_key_legend(0, s.first_option, LEGEND_ROW, LEGEND_START_COL, LEGEND_END_COL, 0, 1, 0, 0);
+  } else {
+    // The page on the screen waits for a key again (back from a sub-menu
+    // that ran at once or was empty): its keys are shown, also where a
+    // password or a question took the message rows meanwhile.
+    lay_out_legend();
   }
 
   if (depth == 0 && loop.loaded == 0 && !loop.main_menu_unreadable_told) {

@@ -54,7 +54,10 @@ void move_highlight(InputEvent& event, int index, int options) {
   if (!(target->flags & ITEM_NO_BAR) || (options & FORM_FOLLOW_BUTTON)) {
     if (old != nullptr && !(old->flags & ITEM_NO_BAR))
       draw_form_item(form, event.current_item, 0, keep_hint);
-    if (!(target->flags & ITEM_NO_BAR)) draw_form_item(form, index, 1, keep_hint);
+    if (!(target->flags & ITEM_NO_BAR)) {
+      draw_form_item(form, index, 1, keep_hint);
+      ctx.highlighted = index;
+    }
   }
   if (!(target->flags & ITEM_DISABLED)) event.current_item = index;
   if (mouse) show_mouse_cursor();

@@ -57,13 +57,13 @@ constexpr std::string_view INVALID_PASSWORD_LINE = "Invalid Password For";
 int message_box(std::string_view text, int kind, int reserve_shadow, int option, int length,
                 std::string* buffer, std::string_view proposed = {});
 
-// The row the save question stands on unless the caller gives one.
+// The row the save question's box stands on, centred across the screen,
+// whichever screen asks.
 constexpr int SAVE_QUESTION_ROW = 10;
 
 // "Save?" with Yes, No and Cancel: 'Y', 'N' or 27 (or KEY_IDLE_TIMEOUT).
 // `item` is the caller's current item, drawn normal while the question is
-// up and highlighted again afterwards. The box's top row is `top_row`
-// (screens put it one row below their current item).
-int ask_save_changes(int item, int top_row = SAVE_QUESTION_ROW);
+// up and highlighted again afterwards.
+int ask_save_changes(int item);
 
 }  // namespace kv

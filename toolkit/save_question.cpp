@@ -24,11 +24,17 @@ constexpr int BUTTON_COUNT = 3;
 
 }  // namespace
 
-int ask_save_changes(int item, int top_row) {
+int ask_save_changes(int item) {
   FormContext& ctx = form_context();
   Form* caller = ctx.form;
   if (caller != nullptr && get_form_item(*caller, item) != nullptr)
     draw_form_item(*caller, item, 0, 0);
+  // The key that asked (Esc) may have come through the caller's key
+  // legend, which then shows that entry highlighted: it goes back to
+  // normal, as only the caller's item is highlighted again afterwards.
+  const int stray = ctx.highlighted;
+  if (caller != nullptr && stray != item && get_form_item(*caller, stray) != nullptr)
+    draw_form_item(*caller, stray, 0, 0);
   sound_error_beep(1, 1);
   const SavedForm saved = save_form_context();
 
@@ -44,7 +50,7 @@ int ask_save_changes(int item, int top_row) {
   add_form_item(form, 0, hidden_key_setup(KEY_ESC));
 
   PopupBox box;
-  open_popup(3, QUESTION_COLUMNS, POPUP_CENTRED, top_row, 0, box, 1);
+  open_popup(3, QUESTION_COLUMNS, POPUP_CENTRED, SAVE_QUESTION_ROW, 0, box, 1);
   const ColourScheme& c = config().colours;
   center_text(box.top + 1, box.left + 2, box.right - 2, "Save?", c.title_colour,
               c.background_colour);
@@ -70,8 +76,11 @@ int ask_save_changes(int item, int top_row) {
   // The box goes first, so the caller's item is highlighted on the screen
   // it comes back to even where the box covered it.
   close_popup(box, 1);
-  if (caller != nullptr && get_form_item(*caller, item) != nullptr)
+  ctx.highlighted = -1;
+  if (caller != nullptr && get_form_item(*caller, item) != nullptr) {
     draw_form_item(*caller, item, 1, 0);
+    ctx.highlighted = item;
+  }
   return r;
 }
 

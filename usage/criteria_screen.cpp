@@ -147,8 +147,7 @@ Next CriteriaScreen::on_escape() {
   now.report_settings.files_selected = opened_.report_settings.files_selected;
   if (!(now == opened_)) {
     make_current(field);
-    const FormItem& item = *get_form_item(f_.form, field);
-    const int answer = ask_save_changes(field, item.row + 1);
+    const int answer = ask_save_changes(field);
     if (answer == 'Y') {
       save_config_record();
       opened_ = cfg_;

@@ -176,7 +176,7 @@ uint16_t UsageConfiguration::run() {
         }
         const int field = field_before_key();
         make_current(field);
-        const int answer = ask_save_changes(field, get_form_item(f_.form, field)->row + 1);
+        const int answer = ask_save_changes(field);
         done = answer == 'N' || (answer == 'Y' && saved());
         break;
       }

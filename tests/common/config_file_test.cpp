@@ -16,6 +16,7 @@
 #include "common/scrambler.h"
 #include "data_file_fixture.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "platform/profile.h"
 #include "toolkit/lowlevel/video_state.h"
 
@@ -317,6 +318,26 @@ TEST_F(ConfigFile, FileThatCannotBeOpenedIsLeftAlone) {
   EXPECT_EQ(record, defaults());
   EXPECT_FALSE(host_exists("MENU.BAD"));
   EXPECT_EQ(kv::write_config(kFile, record, 0), kv::CONFIG_ERROR);
+}
+
+// A MENU.CNF that may only be read (ATTRIB +R) still holds the settings:
+// its log-on must apply, so it is read, not replaced by the defaults; a
+// write to it is refused and leaves it as it was.
+TEST_F(ConfigFile, ReadOnlyFileIsReadAndAWriteToItIsRefused) {
+  ConfigRecord stored = defaults();
+  stored.log_on_flags = kv::LOG_ON_USER_NAME | kv::LOG_ON_VALIDATE_USERS;
+  kv::set_text(stored.maintenance_password, "SECRET");
+  write_records({stored});
+  ASSERT_EQ(dos::set_attributes(kFile, dos::kAttrReadOnly), dos::kOk);
+  const Bytes before = host_bytes(kFile);
+
+  ConfigRecord record = every_field_set(17);
+  EXPECT_EQ(kv::read_config(kFile, record, 0), kv::CONFIG_OK);
+  EXPECT_EQ(record, stored);
+  EXPECT_EQ(record.log_on_flags, kv::LOG_ON_USER_NAME | kv::LOG_ON_VALIDATE_USERS);
+  EXPECT_EQ(kv::write_config(kFile, every_field_set(18), 0), kv::CONFIG_ERROR);
+  EXPECT_EQ(host_bytes(kFile), before);
+  EXPECT_FALSE(host_exists("MENU.BAD"));
 }
 
 // A file whose header cannot be read at all (the host answers the read

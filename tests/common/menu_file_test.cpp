@@ -11,6 +11,7 @@
 #include "common/menu_file.h"
 #include "common/scrambler.h"
 #include "menu_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -136,15 +137,42 @@ TEST_F(MenuFile, AllocationFromAnEmptyChainAppendsWithoutWriting) {
   expect_valid();
 }
 
-TEST_F(MenuFile, AppendCutsAPartialPageAtTheEnd) {
-  MenuFileImage image = three_pages();
-  image.tail = Bytes(700, 0x33);
-  put(image);
-  open();
-  uint32_t offset = 0, head = 0;
-  ASSERT_EQ(kv::alloc_block(handle, offset, head), 1);
-  EXPECT_EQ(offset, 4500u);
-  EXPECT_EQ(host_size(kMenu), 6 + 4500);
+// A MENU.DAT cut short in the middle of the page of the sub-menu TOOLS:
+// that page is never handed out again, else TOOLS would open the new menu
+// too. Its place becomes a free page on no chain, which TOOLS reads as an
+// empty menu, and the new page goes after it; with no room for that the
+// file stays as it was.
+TEST_F(MenuFile, APartialPageAtTheEndIsNeverHandedOut) {
+  Bytes cut = three_pages().bytes();
+  cut.resize(6 + 3000 + 700);
+  for (bool room : {false, true}) {
+    SCOPED_TRACE(room ? "with room" : "on a full disk");
+    write_host_bytes(kMenu, cut);
+    open();
+    uint32_t offset = 1, head = 1;
+    {
+      const kvtest::FileSizeLimit full(room ? RLIM_INFINITY : static_cast<rlim_t>(cut.size()));
+      ASSERT_EQ(kv::alloc_block(handle, offset, head), room ? 1 : 0);
+    }
+    if (!room) {
+      EXPECT_EQ(offset, 0u);
+      EXPECT_EQ(host_bytes(kMenu), cut);
+      kv::close_handle(handle);
+      continue;
+    }
+    EXPECT_EQ(offset, 4500u);
+    EXPECT_EQ(head, 0u) << "the page in its place is on no chain";
+    EXPECT_EQ(host_size(kMenu), 6 + 4500) << "the caller writes the new page";
+    kv::MenuPage tools;
+    tools.page_offset = 3000;
+    ASSERT_EQ(kv::read_menu_page(handle, tools), 1500);
+    EXPECT_EQ(tools.page_state, kv::PAGE_FREE);
+    for (const kv::MenuLine& line : tools.lines) EXPECT_EQ(line.letter_index, kv::EMPTY_LINE);
+    // Nor does a later allocation give it.
+    ASSERT_EQ(kv::alloc_block(handle, offset, head), 1);
+    EXPECT_EQ(offset, 4500u);
+    kv::close_handle(handle);
+  }
 }
 
 // Page 0 is the main menu and the chain head: a file of only the header

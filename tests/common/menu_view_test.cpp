@@ -13,6 +13,7 @@
 #include "common/text_chain_file.h"
 #include "support/file_size_limit.h"
 #include "menu_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -105,6 +106,51 @@ TEST_F(MenuView, FourteenthOptionGetsASecondPageThatGoesBackToTheChain) {
   EXPECT_EQ(after.pages[0].second_page, 1500u);
   EXPECT_EQ(after.pages[0].free_link, 0u);
   EXPECT_EQ(letters_of(after.pages[1]), "Z............");
+}
+
+// A fourteenth option on a full disk: its new second page is written
+// before page 0 names it, and the sub-menu let go of in the same save is
+// released only after page 0 no longer names it, so a save cut short
+// leaves the menu on the file as it was, whole. The next save with room
+// stores it all.
+TEST_F(MenuView, ASaveThatRunsOutOfRoomLeavesTheMenuOnTheFileWhole) {
+  struct Case {
+    const char* name;
+    long room;  // bytes the file may grow by
+  };
+  const Case cases[] = {{"no room", 0}, {"room for part of a page", 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuFileImage before = MenuFileImage::with_main_menu();
+    std::vector<kv::MenuLine> lines = {sub_menu_line('A', "GAMES", 1500)};
+    for (char letter = 'B'; letter <= 'M'; ++letter) lines.push_back(option_line(letter, std::string("OPTION ") + letter));
+    before.put_menu(0, 0, 1, lines);
+    before.put_menu(1500, 0, 1, {option_line('A', "CHESS", "CHESS")});
+    put(before);
+    const std::vector<uint8_t> on_file = host_bytes(kMenu);
+
+    MenuEditor editor(handle);
+    ASSERT_EQ(editor.load(0, 0), 1);
+    editor.type('A', "");
+    kv::append_release(editor.release, 1500, kv::RELEASE_PAGE_TREE);
+    editor.type('N', "OPTION N");
+    editor.type('O', "OPTION O");
+    {
+      const kvtest::FileSizeLimit full(static_cast<rlim_t>(on_file.size()) + static_cast<rlim_t>(c.room));
+      EXPECT_EQ(editor.save(0, 0), kv::SAVE_MENU_WRITE_FAILED);
+    }
+    EXPECT_EQ(host_bytes(kMenu), on_file) << "not a byte changed, no fragment of a page left";
+    EXPECT_EQ(editor.first.second_page, 0u);
+    expect_valid();
+
+    ASSERT_EQ(editor.save(0, 0), 1);
+    expect_valid();
+    MenuFileImage after = image();
+    EXPECT_EQ(letters_of(after.pages[0]), "BCDEFGHIJKLMN");
+    EXPECT_EQ(letters_of(after.page(after.pages[0].second_page)), "O............");
+    EXPECT_EQ(after.page(1500).page_state, kv::PAGE_FREE) << "released once nothing names it";
+    kv::close_handle(handle);
+  }
 }
 
 TEST_F(MenuView, TwentySixOptionsFillBothPagesInLetterOrder) {

@@ -10,6 +10,7 @@
 
 #include "common/scrambler.h"
 #include "common/text_chain_file.h"
+#include "common/text_chain_reader.h"
 #include "text_chain_fixture.h"
 
 namespace {
@@ -140,20 +141,28 @@ TEST_F(TextChainFile, FreeListHeadIsTakenOnlyWhenItNamesAFreeRecord) {
   }
 }
 
-TEST_F(TextChainFile, AppendCutsAPartialRecordFirst) {
+// A file cut short in the middle of the second record of a chain: that
+// record is never handed out again, else the chain would run on into the
+// new text. Its place becomes a free record on no list, where a reader of
+// the chain stops; the new record goes after it.
+TEST_F(TextChainFile, APartialRecordAtTheEndIsNeverHandedOut) {
   TextFileImage image;
-  image.add_chain({"A"});
-  image.tail = Bytes(50, 0x55);
-  put(image);
+  image.add_chain({std::string(69, 'a'), std::string(69, 'b')});
+  Bytes cut = image.bytes();
+  cut.resize(8 + 108 + 50);
+  write_host_bytes(kName, cut);
   uint16_t number = 0;
   ASSERT_EQ(kv::alloc_record(kPath, handle, number), 1);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(host_size(kName), 8 + 3 * 108);
+  const kv::ChainText text = kv::read_text_chain(handle, 1, 30);
   kv::close_handle(handle);
-  EXPECT_EQ(number, 2);
-  EXPECT_EQ(host_size(kName), 8 + 2 * 108);
+  EXPECT_EQ(text.end, kv::CHAIN_FREE_RECORD);
   const TextFileImage after = this->image();
   EXPECT_TRUE(after.tail.empty());
-  EXPECT_EQ(after.record(2), kv::TextChainRecord{.record_number = 2});
-  EXPECT_EQ(kvtest::lines_of_chain(after, 1), (std::vector<std::string>{"A"}));
+  EXPECT_TRUE(after.is_free(2));
+  EXPECT_EQ(after.free_head, 0) << "on no list";
+  EXPECT_EQ(after.record(3), kv::TextChainRecord{.record_number = 3});
 }
 
 // Record numbers are 16-bit: a file of 65,535 records takes no more.

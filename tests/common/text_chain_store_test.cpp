@@ -10,6 +10,7 @@
 #include "common/text_chain_file.h"
 #include "common/text_chain_store.h"
 #include "platform/crt.h"
+#include "support/file_size_limit.h"
 #include "text_chain_fixture.h"
 
 namespace {
@@ -146,6 +147,34 @@ TEST_F(TextChainStore, LongerTextOverwritesInPlaceAndGrowsWhereTheOldChainEnded)
   EXPECT_EQ(chain, 4);
   EXPECT_EQ(kvtest::lines_of_chain(after, 1), lines);
   expect_valid({1, 3});
+}
+
+// A text that outgrows its chain on a full disk: its new records are
+// made before any of the old text is written over, so with no room for
+// them the old text stays whole rather than begin with the new lines and
+// end with the old ones.
+TEST_F(TextChainStore, ALongerTextWithNoRoomForItLeavesTheOldTextWhole) {
+  TextFileImage image;
+  image.add_chain({std::string(69, 'o'), std::string(69, 'p')});  // 1, 2
+  image.add_free_record();                                          // 3, on the free list
+  image.add_chain({"KEEP"});                                        // 4
+  put(image);
+  const Bytes before = host_bytes(kName);
+  uint16_t chain = 1;
+  const Lines lines = {std::string(69, 'a'), std::string(69, 'b'), std::string(69, 'c'), std::string(69, 'd'),
+                       std::string(69, 'e')};  // four records: two more than the old text
+  {
+    const kvtest::FileSizeLimit full(static_cast<rlim_t>(before.size()));
+    EXPECT_EQ(store(chain, lines), 0) << "the free record is not enough room";
+  }
+  EXPECT_EQ(host_bytes(kName), before);
+  EXPECT_EQ(kvtest::lines_of_chain(this->image(), 1), (Lines{std::string(69, 'o'), std::string(69, 'p')}));
+  expect_valid({1, 4});
+
+  chain = 1;
+  ASSERT_EQ(store(chain, lines), 1);
+  EXPECT_EQ(kvtest::lines_of_chain(this->image(), 1), lines);
+  expect_valid({1, 4});
 }
 
 // An old chain that loops is written over without turning the new chain

@@ -13,6 +13,7 @@
 #include "common/frame_state.h"
 #include "maint/dir_caches.h"
 #include "maint/maintenance_hooks.h"
+#include "maint/maintenance_main.h"
 #include "maint/maintenance_state.h"
 #include "setup_fixture.h"
 #include "toolkit/key_codes.h"
@@ -103,6 +104,26 @@ TEST_F(SetupTest, F10InTheMainMenuEditorSavesAndEndsKvsetupWithoutTheMenuAgain) 
   const kvtest::MenuFileImage saved = menu_on_disk();
   EXPECT_EQ(kv::text_of(saved.pages[0].lines[0].description), "Games");
   EXPECT_EQ(saved.pages[0].lines[0].letter_index, 0);
+  expect_valid();
+}
+
+// With a data directory of its own (KVDAT) the menus are still edited in
+// the MENU.DAT of the program directory, the one the shell reads; only the
+// texts of the options live in the data directory.
+TEST_F(SetupTest, WithKvdatTheMenusAreEditedWhereTheShellReadsThem) {
+  drive_c.mkdir("DATA");
+  set_environment({{"KVDAT", "C:\\DATA"}});
+  start_program();
+  const kv::MenuFilePaths files = kv::maintenance_file_paths();
+  EXPECT_EQ(files.menu, "C:\\KV\\MENU.DAT");
+  EXPECT_EQ(files.custom, "C:\\DATA\\MENU.CUS");
+  EXPECT_EQ(files.help, "C:\\DATA\\MENU.KVH");
+  kv::reset_frame_state();
+
+  const kvtest::SetupRun run = run_setup(kvtest::keys({{key_of('a')}, kvtest::typed("Games"), {kv::KEY_F10}}));
+  ASSERT_TRUE(run.ended) << screen();
+  EXPECT_EQ(kv::text_of(menu_on_disk().pages[0].lines[0].description), "Games");
+  EXPECT_FALSE(host_exists("DATA/MENU.DAT"));
   expect_valid();
 }
 

@@ -219,6 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Office"}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return "case" + std::to_string(info.index); });
 
+// Esc typed in a line reaches the editor through the Esc entry of the key
+// legend; after the save question is cancelled only the line is
+// highlighted again, the entry is back to normal.
+TEST_F(MenuEditorTest, ACancelledSaveQuestionLeavesTheEscEntryNormal) {
+  ASSERT_TRUE(run_setup(keys({TYPE_ON_B, {kv::KEY_ESC, key_of('c')}})).waiting) << screen();
+  EXPECT_EQ(row_of("Save?"), -1) << screen();
+  ASSERT_GE(row_of("Esc Exit"), 0) << screen();
+  EXPECT_FALSE(shown_highlighted("Esc Exit")) << screen();
+  EXPECT_TRUE(shown_highlighted("Mail")) << screen();
+}
+
 // Accented letters are characters like any other, also those whose codes
 // the screens once used for themselves (80h, 84h, 86h).
 TEST_F(MenuEditorTest, AccentedLettersAreTypedAsText) {

@@ -163,6 +163,11 @@ uint8_t SetupTest::bar_attribute() const {
   return static_cast<uint8_t>(c.bar_colour * 16 + c.bar_text_colour);
 }
 
+bool SetupTest::shown_highlighted(const std::string& text) const {
+  const int r = row_of(text);
+  return r >= 0 && attribute(static_cast<int>(row(r).find(text)), r) == bar_attribute();
+}
+
 int SetupTest::beeps() const {
   int n = 0;
   for (uint32_t frequency : console->tones_started()) n += frequency == 700 ? 1 : 0;

@@ -77,6 +77,9 @@ class SetupTest : public FrameTest {
   uint8_t attribute(int column, int row) const;
   // The attribute of the highlight bar.
   uint8_t bar_attribute() const;
+  // True when `text` stands on the screen with its first cell in the bar
+  // colours (highlighted).
+  bool shown_highlighted(const std::string& text) const;
   int beeps() const;
 
   // The start-up of KVSETUP without its menu, and an editor of `mode` on

@@ -181,6 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"an insert counts as a change", {kv::KEY_F2, kv::KEY_ESC, key_of('y')}, false, false, "Chess"}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return "case" + std::to_string(info.index); });
 
+// The same in the grid: after a cancelled save question the line is
+// highlighted, the legend's Esc entry that the key went through is not.
+TEST_F(GridTest, ACancelledSaveQuestionLeavesTheEscEntryNormal) {
+  games({option_line('A', "Chess"), option_line('B', "Cards")});
+  const kvtest::SetupRun run = run_setup(keys({into_games(), TYPE_ON_B, {kv::KEY_ESC, key_of('c')}}));
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_EQ(row_of("Save?"), -1) << screen();
+  ASSERT_GE(row_of("Esc Exit"), 0) << screen();
+  EXPECT_FALSE(shown_highlighted("Esc Exit")) << screen();
+  EXPECT_TRUE(shown_highlighted("Cardss")) << screen();
+}
+
 TEST_F(GridTest, ASaveThatFailsSaysSoAndStays) {
   games({option_line('A', "Chess")});
   ::chmod((drive_c / "KV/MENU.DAT").c_str(), 0444);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -231,13 +234,23 @@ TEST_F(ProgramConfigurationTest, ColoursAcceptedOnTheirScreenAreSavedWithThisOne
   }
 }
 
-TEST_F(ProgramConfigurationTest, TheQuestionStandsOneRowBelowTheField) {
-  keys({key::DOWN, key::DOWN});  // Menu Greeting, row 7
-  type("x");
-  keys({key::ESC});
-  watch_for("Save?");
-  EXPECT_EQ(configuration(), STILL_WAITING);
-  EXPECT_EQ(seen_row, 9) << "the box's top row is 8, its title inside it";
+// The save question stands where it always stands, on row 10 centred
+// across the screen, whichever field was left.
+TEST_F(ProgramConfigurationTest, TheQuestionStandsInItsOwnPlaceWhicheverFieldAsks) {
+  for (int downs : {2, 9}) {  // Menu Greeting, row 7; Display Opening Logo, row 15
+    SCOPED_TRACE(downs);
+    changed = false;
+    down(downs);
+    if (downs == 2) {
+      type("x");
+    } else {
+      keys({key::SPACE});
+    }
+    keys({key::ESC});
+    watch_for("Save?");
+    EXPECT_EQ(configuration(), STILL_WAITING);
+    EXPECT_EQ(seen_row, 11) << "the box's top row is 10, its title inside it";
+  }
 }
 
 TEST_F(ProgramConfigurationTest, TheChangedFlagWritesEvenWhenNothingDiffers) {
@@ -425,6 +438,76 @@ TEST_F(ProgramConfigurationTest, AFailedWriteIsShownAndTheNextLeavingTriesAgain)
   keys({key::ESC});
   EXPECT_EQ(configuration(), kv::KEY_ESC);
   EXPECT_EQ(greeting_of(saved_config()), "Please Enter Your Selection!");
+}
+
+// The screen on a drive C: of its own that a test can fill: a tiny
+// filesystem mounted over the drive's folder (which takes root; the tests
+// are skipped without it).
+class FullDiskConfigurationTest : public ProgramConfigurationTest {
+ protected:
+  void SetUp() override {
+    mounted_ = ::mount("tmpfs", drive_c.path().c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) GTEST_SKIP() << "no filesystem of our own to fill (mounting takes root)";
+    ProgramConfigurationTest::SetUp();
+  }
+  void TearDown() override {
+    ProgramConfigurationTest::TearDown();
+    if (mounted_) ::umount2(drive_c.path().c_str(), MNT_DETACH);
+  }
+  // Fills the drive until the host refuses another byte.
+  void fill_disk() {
+    const int fd = ::open((drive_c / "FILLER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(512, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+  }
+
+ private:
+  bool mounted_ = false;
+};
+
+// Which message a failed save shows on a full disk: a MENU.CNF that is
+// there and may only be read is refused, whatever room the disk has; only
+// one that cannot be made for want of room is short of space.
+TEST_F(FullDiskConfigurationTest, AReadOnlyFileIsRefusedAndOnlyAMissingOneIsShortOfSpace) {
+  struct Case {
+    const char* name;
+    bool file_there;
+    std::string shown;
+    std::string never_shown;
+  };
+  const Case cases[] = {
+      {"a read-only MENU.CNF", true, "Unable To Write To The File!", "Insufficient Disk Space."},
+      {"no MENU.CNF", false, "Insufficient Disk Space.", "Unable To Write To The File!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink((drive_c / "MENU.CNF").c_str());
+    ::unlink((drive_c / "FILLER").c_str());
+    if (c.file_there) {
+      kv::ConfigRecord on_disk;
+      kv::default_config(on_disk);
+      ASSERT_EQ(kv::write_config("MENU.CNF", on_disk, 0), kv::CONFIG_OK);
+      ASSERT_EQ(::chmod((drive_c / "MENU.CNF").c_str(), 0444), 0);
+    }
+    fill_disk();
+    changed = false;
+    keys({key::DOWN, key::DOWN});
+    type("!");
+    keys({key::F10, key::ENTER});
+    bool shown = false, wrong = false;
+    on_idle = [&](kv::InputEvent&) {
+      shown = shown || row_showing(c.shown) >= 0;
+      wrong = wrong || row_showing(c.never_shown) >= 0;
+    };
+    EXPECT_EQ(configuration(), kv::KEY_ESC);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(wrong);
+  }
 }
 
 }  // namespace

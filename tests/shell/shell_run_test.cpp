@@ -164,6 +164,41 @@ TEST_F(ShellRunTest, AnEmptySubMenuBeepsAndIsLeft) {
   EXPECT_TRUE(highlighted("Empty")) << "back on the option that opened it";
 }
 
+// Back from a sub-menu that was never shown, the menu waits with its keys
+// in the legend, also after a password box took the legend row: an empty
+// sub-menu behind a password, and a single option whose run was called off.
+TEST_F(ShellRunTest, BackFromASubMenuThatWasNotShownTheLegendIsThere) {
+  struct Case {
+    const char* name;
+    char key;
+    std::vector<uint16_t> answers;
+  };
+  write_page(0, 0,
+             {{"Tools", "", kv::OPTION_SUB_MENU, TOOLS},
+              {"Single", "", kv::OPTION_SUB_MENU, SINGLE},
+              {"Empty", "", kv::OPTION_SUB_MENU, EMPTY, "SECRET"}});
+  write_page(SINGLE, 0, {{"Only One", "top", kv::OPTION_CHANGE_PROJECT}});
+  std::vector<uint16_t> password;
+  for (char c : std::string("SECRET")) password.push_back(key_of(c));
+  password.push_back(kv::KEY_ENTER);
+  for (const Case& c : {Case{"an empty sub-menu behind a password", 'c', password},
+                        Case{"a single option called off", 'b', {}}}) {
+    SCOPED_TRACE(c.name);
+    reset_shell();
+    kv::reset_program_records();
+    // The project ID is asked for before the run, and refused.
+    kv::shell_hooks().project_id_dialog = [](kv::UserRecord&, std::string_view) {
+      return static_cast<int>(kv::KEY_ESC);
+    };
+    box_answers = c.answers;
+    const ShellRun run = run_shell({key_of(c.key)});
+    ASSERT_TRUE(run.waiting) << screen();
+    EXPECT_EQ(kv::menu_depth(), 0);
+    EXPECT_NE(row(22).find("F1 Help"), std::string::npos) << row(22);
+    EXPECT_NE(row(22).find("F10 Exit"), std::string::npos) << row(22);
+  }
+}
+
 TEST_F(ShellRunTest, ASubMenuThatCannotBeReadBeepsAndIsLeft) {
   box_answers = {kv::KEY_ENTER};
   const ShellRun run = run_shell({key_of('d')});
@@ -503,6 +538,20 @@ class LogOffRun : public ShellRunTest {
     logoff::console_of_test = console;
   }
 };
+
+// A MENU.CNF that may only be read is no way past the log-on it holds.
+TEST_F(LogOffRun, AReadOnlyMenuCnfStillAsksForItsLogOn) {
+  write_config();
+  namespace fs = std::filesystem;
+  fs::permissions(drive_c / "KV/MENU.CNF", fs::perms::all, fs::perm_options::remove);
+  fs::permissions(drive_c / "KV/MENU.CNF", fs::perms::owner_read, fs::perm_options::add);
+  kv::menu_loop_hooks().show_logo_and_log_on = logoff::count_log_on;
+  const ShellRun run = run_shell({});
+  ASSERT_TRUE(run.waiting) << screen();
+  EXPECT_EQ(logoff::log_on_screens, 1);
+  EXPECT_NE(kv::config().log_on_flags & kv::LOG_ON_USER_NAME, 0);
+  EXPECT_TRUE(highlighted("Tools")) << "then the menu";
+}
 
 TEST_F(LogOffRun, F5WithALogOffCommandWritesTheLogOffBatchAndEnds) {
   kv::set_text(config_record.log_off_command, "echo bye");

@@ -13,6 +13,8 @@
 #include "toolkit/choice_box.h"
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
+#include "toolkit/form_navigation.h"
+#include "toolkit/input_event.h"
 #include "toolkit/input_state.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/lowlevel/config_record.h"
@@ -190,7 +192,7 @@ TEST_F(BoxTest, StartingButtonIsShownHighlighted) {
   keys = {};
   schedule();
   try {
-    kv::ask_save_changes(0, 10);
+    kv::ask_save_changes(0);
   } catch (const pc::InputClosed&) {
   }
   const std::string save_row = row_text(13, 0, 80);
@@ -439,28 +441,66 @@ TEST_F(BoxTest, SaveQuestionAnswersYesNoOrCancel) {
   }
 }
 
-TEST_F(BoxTest, SaveQuestionStandsWhereTheCallerAsksAndRestoresTheItem) {
-  kv::Form caller;
-  kv::add_form_item(caller, 1, button(2, 16, "Field", 1));
-  fill_screen();
-  kv::draw_form_item(caller, 0, 1, 0);
-  const uint8_t highlighted = attribute(3, 16);
-  keys = {};
-  schedule();
-  try {
-    kv::ask_save_changes(0, 17);
-  } catch (const pc::InputClosed&) {
-  }
-  EXPECT_NE(row_text(18, 0, 80).find("Save?"), std::string::npos);
-  EXPECT_NE(attribute(3, 16), highlighted) << "drawn normal while the question is up";
+// Whichever item asks, the box stands on row 10, centred across the
+// screen; the item is drawn normal while it is up and the screen under the
+// box comes back.
+TEST_F(BoxTest, SaveQuestionStandsOnRowTenWhereverTheItemIsAndRestoresTheItem) {
+  for (int row : {3, 16}) {
+    SCOPED_TRACE(row);
+    kv::Form caller;
+    kv::add_form_item(caller, 1, button(2, row, "Field", 1));
+    fill_screen();
+    kv::draw_form_item(caller, 0, 1, 0);
+    const uint8_t highlighted = attribute(3, row);
+    keys = {};
+    schedule();
+    try {
+      kv::ask_save_changes(0);
+    } catch (const pc::InputClosed&) {
+    }
+    EXPECT_EQ(row_text(11, 0, 80).find("Save?"), 37u) << row_text(11, 0, 80);
+    EXPECT_EQ(row_text(10, 29, 1), "\xC9") << "the frame's corner at row 10, column 29";
+    EXPECT_NE(attribute(3, row), highlighted) << "drawn normal while the question is up";
 
+    fill_screen();
+    kv::draw_form_item(caller, 0, 1, 0);
+    const Screen before = screen();
+    keys = {ESC};
+    schedule();
+    EXPECT_EQ(kv::ask_save_changes(0), 27);
+    EXPECT_TRUE(screen() == before);
+  }
+}
+
+// Esc typed in a field moves the highlight to the Esc entry of the key
+// legend on its way: the entry goes back to normal for the question, and
+// after a cancelled question only the field is highlighted.
+TEST_F(BoxTest, SaveQuestionPutsBackTheLegendEntryTheKeyHighlighted) {
+  kv::Form caller;
+  kv::add_form_item(caller, 1, button(60, 22, "Esc Exit", 27, ESC));
+  kv::add_form_item(caller, 0, button(2, 16, "Field", 1));
   fill_screen();
-  kv::draw_form_item(caller, 0, 1, 0);
-  const Screen before = screen();
+  kv::draw_form_item(caller, 0, 0, 0);
+  const uint8_t normal = attribute(61, 22);
+  kv::InputEvent event;
+  kv::init_input_event(event, 0);
+  event.current_item = 1;
+  kv::draw_form_item(caller, 1, 1, 0);
+  const uint8_t highlighted = attribute(3, 16);
+  kv::move_highlight(event, 0, 0);
+  ASSERT_NE(attribute(61, 22), normal) << "the hot key highlights the entry";
+  uint8_t during = 0;
+  auto hook = kv::input_state().idle_hook;
+  kv::input_state().idle_hook = [&](kv::InputEvent& ev) {
+    during = attribute(61, 22);
+    hook(ev);
+  };
   keys = {ESC};
   schedule();
-  EXPECT_EQ(kv::ask_save_changes(0, 17), 27);
-  EXPECT_TRUE(screen() == before);
+  EXPECT_EQ(kv::ask_save_changes(1), 27);
+  EXPECT_EQ(during, normal) << "while the question is up";
+  EXPECT_EQ(attribute(61, 22), normal) << "after it";
+  EXPECT_EQ(attribute(3, 16), highlighted);
 }
 
 // The choice screen.
