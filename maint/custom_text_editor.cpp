@@ -175,7 +175,8 @@ int ask_save_text(TextEditorState& t, std::string_view path, uint16_t& first_rec
   with_f10 = false;
   hide_cursor();
   const int item = t.item_of(t.current_line());
-  const int answer = ask_save_changes(item);
+  const FormItem* found = get_form_item(t.form, item);
+  const int answer = ask_save_changes(item, found != nullptr ? found->row + 1 : SAVE_QUESTION_ROW);
   if (answer == 'N') return t.stored_text ? 1 : -1;
   if (answer == 'Y' || answer == KEY_F10) {
     with_f10 = answer == KEY_F10;

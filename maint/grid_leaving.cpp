@@ -49,7 +49,7 @@ void SubMenuGrid::back_to_parent() {
 void SubMenuGrid::leave_level() {
   if (change_ != 0 || any_field_modified(s_)) {
     const int item = current_line_item();
-    const int answer = ask_save_changes(item);
+    const int answer = ask_save_changes(item, SAVE_BELOW_ITEM);
     if (answer == KEY_F10) {
       leave_editor();
       return;

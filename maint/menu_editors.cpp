@@ -258,7 +258,7 @@ void MenuEditorRun::leave(uint16_t code) {
   }
   uint16_t answer = code;
   if (code == KEY_ESC) {
-    answer = static_cast<uint16_t>(ask_save_changes(line_item));
+    answer = static_cast<uint16_t>(ask_save_changes(line_item, SAVE_BELOW_ITEM));
     if (answer == 'N') {
       code_ = answer;
       done_ = true;

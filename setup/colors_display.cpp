@@ -265,7 +265,7 @@ uint16_t ColorsDisplayScreen::leave(uint16_t code) {
   }
   if (code == KEY_ESC) {
     layout_config_legend(first_legend_);
-    const int answer = ask_save_changes(event_.current_item);
+    const int answer = ask_save_changes(event_.current_item, SAVE_BELOW_ITEM);
     if (answer == 'N') {
       in_memory_.colours = running_;
       return 'N';

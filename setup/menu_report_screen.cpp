@@ -201,7 +201,7 @@ uint16_t PrintMenuScreen::leave(uint16_t code) {
   draw_field(event_, event_.current_item, 0);
   if (collect_print_options() == 0) return code;
   if (code == KEY_ESC) {
-    const int answer = ask_save_changes(event_.current_item);
+    const int answer = ask_save_changes(event_.current_item, SAVE_QUESTION_ROW);
     if (answer == 'N') return KEY_ESC;
     if (answer != 'Y') return 0;
     code = 'Y';

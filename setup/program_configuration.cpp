@@ -124,7 +124,7 @@ uint16_t ProgramConfigurationScreen::leave(uint16_t code) {
   } else {
     if (code == KEY_ESC) {
       layout_config_legend(first_legend_);
-      const int answer = ask_save_changes(event_.current_item);
+      const int answer = ask_save_changes(event_.current_item, SAVE_BELOW_ITEM);
       if (answer != 'Y' && answer != 'N') return 0;
       if (answer == 'N') return KEY_ESC;
     }

@@ -353,7 +353,7 @@ uint16_t ValidNamesEditor::run() {
         break;
       case KEY_ESC: {
         if (!changed_) return KEY_ESC;
-        const int answer = ask_save_changes(field_index());
+        const int answer = ask_save_changes(field_index(), SAVE_BELOW_ITEM);
         if (answer == 'N') return KEY_ESC;
         if (answer == 'Y' && save()) return KEY_ESC;
         break;

@@ -57,13 +57,17 @@ constexpr std::string_view INVALID_PASSWORD_LINE = "Invalid Password For";
 int message_box(std::string_view text, int kind, int reserve_shadow, int option, int length,
                 std::string* buffer, std::string_view proposed = {});
 
-// The row the save question's box stands on, centred across the screen,
-// whichever screen asks.
+// The row the save question stands on unless the caller gives one.
 constexpr int SAVE_QUESTION_ROW = 10;
+// As the save question's row: one row below the caller's item, centred on
+// the item's columns (on the screen's middle row without such an item),
+// moved up where it would leave the screen.
+constexpr int SAVE_BELOW_ITEM = -2;
 
 // "Save?" with Yes, No and Cancel: 'Y', 'N' or 27 (or KEY_IDLE_TIMEOUT).
 // `item` is the caller's current item, drawn normal while the question is
-// up and highlighted again afterwards.
-int ask_save_changes(int item);
+// up and highlighted again afterwards. The box's top row is `top_row`
+// (screens put it one row below their current item).
+int ask_save_changes(int item, int top_row = SAVE_QUESTION_ROW);
 
 }  // namespace kv

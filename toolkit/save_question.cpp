@@ -1,6 +1,8 @@
 // The question whether to save changes: "Save?" over Yes, No and Cancel
 // in a small box over the caller's screen.
 
+#include <algorithm>
+
 #include "toolkit/form_context.h"
 #include "toolkit/form_draw.h"
 #include "toolkit/form_layout.h"
@@ -21,10 +23,12 @@ namespace {
 
 constexpr int QUESTION_COLUMNS = 19;  // the three button texts and 8
 constexpr int BUTTON_COUNT = 3;
+// The lowest top row that keeps the box (five rows) on the screen.
+constexpr int LAST_QUESTION_ROW = 20;
 
 }  // namespace
 
-int ask_save_changes(int item) {
+int ask_save_changes(int item, int top_row) {
   FormContext& ctx = form_context();
   Form* caller = ctx.form;
   if (caller != nullptr && get_form_item(*caller, item) != nullptr)
@@ -49,8 +53,18 @@ int ask_save_changes(int item) {
   link_in_a_ring(form, 0, BUTTON_COUNT);
   add_form_item(form, 0, hidden_key_setup(KEY_ESC));
 
+  int top = top_row;
+  int centre = POPUP_CENTRED;
+  if (top_row == SAVE_BELOW_ITEM) {
+    const FormItem* asked = caller != nullptr ? get_form_item(*caller, item) : nullptr;
+    top = asked != nullptr ? std::min(asked->row + 1, LAST_QUESTION_ROW) : SAVE_QUESTION_ROW;
+    if (asked != nullptr) {
+      const int left = asked->hit_left > 0 ? std::min(asked->hit_left, asked->col) : asked->col;
+      centre = (left + std::max(asked->col2, asked->hit_right)) / 2;
+    }
+  }
   PopupBox box;
-  open_popup(3, QUESTION_COLUMNS, POPUP_CENTRED, SAVE_QUESTION_ROW, 0, box, 1);
+  open_popup(3, QUESTION_COLUMNS, centre, top, 0, box, 1);
   const ColourScheme& c = config().colours;
   center_text(box.top + 1, box.left + 2, box.right - 2, "Save?", c.title_colour,
               c.background_colour);

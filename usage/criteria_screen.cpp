@@ -147,7 +147,7 @@ Next CriteriaScreen::on_escape() {
   now.report_settings.files_selected = opened_.report_settings.files_selected;
   if (!(now == opened_)) {
     make_current(field);
-    const int answer = ask_save_changes(field);
+    const int answer = ask_save_changes(field, SAVE_BELOW_ITEM);
     if (answer == 'Y') {
       save_config_record();
       opened_ = cfg_;

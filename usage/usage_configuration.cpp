@@ -176,7 +176,7 @@ uint16_t UsageConfiguration::run() {
         }
         const int field = field_before_key();
         make_current(field);
-        const int answer = ask_save_changes(field);
+        const int answer = ask_save_changes(field, SAVE_BELOW_ITEM);
         done = answer == 'N' || (answer == 'Y' && saved());
         break;
       }

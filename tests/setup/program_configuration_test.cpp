@@ -234,23 +234,13 @@ TEST_F(ProgramConfigurationTest, ColoursAcceptedOnTheirScreenAreSavedWithThisOne
   }
 }
 
-// The save question stands where it always stands, on row 10 centred
-// across the screen, whichever field was left.
-TEST_F(ProgramConfigurationTest, TheQuestionStandsInItsOwnPlaceWhicheverFieldAsks) {
-  for (int downs : {2, 9}) {  // Menu Greeting, row 7; Display Opening Logo, row 15
-    SCOPED_TRACE(downs);
-    changed = false;
-    down(downs);
-    if (downs == 2) {
-      type("x");
-    } else {
-      keys({key::SPACE});
-    }
-    keys({key::ESC});
-    watch_for("Save?");
-    EXPECT_EQ(configuration(), STILL_WAITING);
-    EXPECT_EQ(seen_row, 11) << "the box's top row is 10, its title inside it";
-  }
+TEST_F(ProgramConfigurationTest, TheQuestionStandsOneRowBelowTheField) {
+  keys({key::DOWN, key::DOWN});  // Menu Greeting, row 7
+  type("x");
+  keys({key::ESC});
+  watch_for("Save?");
+  EXPECT_EQ(configuration(), STILL_WAITING);
+  EXPECT_EQ(seen_row, 9) << "the box's top row is 8, its title inside it";
 }
 
 TEST_F(ProgramConfigurationTest, TheChangedFlagWritesEvenWhenNothingDiffers) {

@@ -192,7 +192,7 @@ TEST_F(BoxTest, StartingButtonIsShownHighlighted) {
   keys = {};
   schedule();
   try {
-    kv::ask_save_changes(0);
+    kv::ask_save_changes(0, 10);
   } catch (const pc::InputClosed&) {
   }
   const std::string save_row = row_text(13, 0, 80);
@@ -441,34 +441,54 @@ TEST_F(BoxTest, SaveQuestionAnswersYesNoOrCancel) {
   }
 }
 
-// Whichever item asks, the box stands on row 10, centred across the
-// screen; the item is drawn normal while it is up and the screen under the
-// box comes back.
-TEST_F(BoxTest, SaveQuestionStandsOnRowTenWhereverTheItemIsAndRestoresTheItem) {
-  for (int row : {3, 16}) {
-    SCOPED_TRACE(row);
+TEST_F(BoxTest, SaveQuestionStandsWhereTheCallerAsksAndRestoresTheItem) {
+  kv::Form caller;
+  kv::add_form_item(caller, 1, button(2, 16, "Field", 1));
+  fill_screen();
+  kv::draw_form_item(caller, 0, 1, 0);
+  const uint8_t highlighted = attribute(3, 16);
+  keys = {};
+  schedule();
+  try {
+    kv::ask_save_changes(0, 17);
+  } catch (const pc::InputClosed&) {
+  }
+  EXPECT_NE(row_text(18, 0, 80).find("Save?"), std::string::npos);
+  EXPECT_NE(attribute(3, 16), highlighted) << "drawn normal while the question is up";
+
+  fill_screen();
+  kv::draw_form_item(caller, 0, 1, 0);
+  const Screen before = screen();
+  keys = {ESC};
+  schedule();
+  EXPECT_EQ(kv::ask_save_changes(0, 17), 27);
+  EXPECT_TRUE(screen() == before);
+}
+
+// Below the item: the box's top one row under it, centred on the item's
+// columns, moved up where the item is too low for the box to fit.
+TEST_F(BoxTest, SaveQuestionBelowTheItemIsCentredOnItAndStaysOnTheScreen) {
+  struct Case {
+    int col, row;
+    int box_top;
+  };
+  for (const Case c : {Case{10, 5, 6}, Case{50, 12, 13}, Case{30, 22, 20}}) {
     kv::Form caller;
-    kv::add_form_item(caller, 1, button(2, row, "Field", 1));
+    kv::add_form_item(caller, 1, button(c.col, c.row, "Field", 1));
     fill_screen();
-    kv::draw_form_item(caller, 0, 1, 0);
-    const uint8_t highlighted = attribute(3, row);
     keys = {};
     schedule();
     try {
-      kv::ask_save_changes(0);
+      kv::ask_save_changes(0, kv::SAVE_BELOW_ITEM);
     } catch (const pc::InputClosed&) {
     }
-    EXPECT_EQ(row_text(11, 0, 80).find("Save?"), 37u) << row_text(11, 0, 80);
-    EXPECT_EQ(row_text(10, 29, 1), "\xC9") << "the frame's corner at row 10, column 29";
-    EXPECT_NE(attribute(3, row), highlighted) << "drawn normal while the question is up";
-
-    fill_screen();
-    kv::draw_form_item(caller, 0, 1, 0);
-    const Screen before = screen();
-    keys = {ESC};
-    schedule();
-    EXPECT_EQ(kv::ask_save_changes(0), 27);
-    EXPECT_TRUE(screen() == before);
+    const std::string title = row_text(c.box_top + 1, 0, 80);
+    const size_t at = title.find("Save?");
+    ASSERT_NE(at, std::string::npos) << c.col << "," << c.row;
+    const kv::FormItem& item = *kv::get_form_item(caller, 0);
+    const int item_centre = (item.col + std::max(item.col2, item.hit_right)) / 2;
+    EXPECT_LE(std::abs(static_cast<int>(at) + 2 - item_centre), 2) << c.col << "," << c.row;
+    kv::free_form(caller);
   }
 }
 
