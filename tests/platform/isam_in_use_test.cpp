@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "isam_small_store.h"
+#include "support/isam_small_store.h"
 #include "platform/isam_file.h"
 #include "support/machine_fixture.h"
 #include "support/other_program.h"

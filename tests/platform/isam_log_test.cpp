@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "isam_small_store.h"
+#include "support/isam_small_store.h"
 #include "platform/isam_file.h"
 #include "platform/isam_log.h"
 #include "support/machine_fixture.h"
