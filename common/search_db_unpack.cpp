@@ -55,8 +55,11 @@ bool database_open(std::string_view folder) { return isam::files_in_use(in_folde
 // last: while FSEARCH.DAT is missing, the next start unpacks again.
 Expansion put_in_place(std::string_view folder) {
   if (isam::remove_files(in_folder(folder, SEARCH_DATABASE_NAME)) != 0) return Expansion::IN_USE;
-  const bool placed = crt::rename(in_folder(folder, EXPANDING_INDEX_FILE_NAME), in_folder(folder, SEARCH_INDEX_FILE_NAME)) == 0 &&
-                      crt::rename(in_folder(folder, EXPANDING_DATA_FILE_NAME), in_folder(folder, SEARCH_DATA_FILE_NAME)) == 0;
+  auto place = [folder](std::string_view from, std::string_view to) {
+    return crt::rename(in_folder(folder, from), in_folder(folder, to)) == 0;
+  };
+  const bool placed = place(EXPANDING_INDEX_FILE_NAME, SEARCH_INDEX_FILE_NAME) &&
+                      place(EXPANDING_DATA_FILE_NAME, SEARCH_DATA_FILE_NAME);
   return placed ? Expansion::EXPANDED : Expansion::FAILED;
 }
 

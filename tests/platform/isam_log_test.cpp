@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <filesystem>
@@ -231,6 +232,23 @@ TEST_F(IsamRecoveryTest, ALogLeftByADeletedDatabaseIsNotAppliedToTheOneInItsPlac
     EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"BBBB"}));
     ASSERT_EQ(isam::close_files(d), 0);
   }
+}
+
+// A data file made before files had an identity takes one with its first
+// change, before the log names it, so a killed program's units still come.
+TEST_F(IsamRecoveryTest, ADataFileWithoutAnIdentityGetsOneAndItsLogIsApplied) {
+  isam::FileDefinition d = small_store();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(host("STORE.DAT").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE isam_identity", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  add_and_die({"AAAA"});
+  ASSERT_EQ(isam::open_files(d), 0) << isam::error_code();
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+  ASSERT_EQ(isam::close_files(d), 0);
 }
 
 // A disk with no room for the units a killed program left: the open says
