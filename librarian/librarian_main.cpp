@@ -44,11 +44,6 @@ constexpr std::string_view TITLE_PROMPT = "Press The Enter Key (\x11\xC4\xD9) To
 
 constexpr int EXPANSION_ROW = 19;
 
-// The unpacked files bear these names until both are whole.
-constexpr std::string_view EXPANDING_DATA_FILE_NAME = "FSEARCH0.$$$";
-constexpr std::string_view EXPANDING_INDEX_FILE_NAME = "FSEARCH1.$$$";
-constexpr std::string_view EXPANSION_LOCK_FILE_NAME = "FSEARCH.LCK";
-
 // The words of the command line with a "/".
 struct LibrarianOption {
   std::string_view word;
@@ -83,46 +78,6 @@ bool expansion_wanted() {
          file_exists(SHIPPED_INDEX_FILE_NAME) != 0;
 }
 
-// The lock one start holds while it unpacks the shipped database, so that
-// two starts do not write the same files at once. It is held on a file of
-// its own: the unpacked files are made anew, which would lose a lock on
-// them. Where no lock can be had (a folder that takes no new file, a file
-// system without locks) the start goes on without it.
-class ExpansionLock {
- public:
-  ExpansionLock() {
-    if (dos::open_file(EXPANSION_LOCK_FILE_NAME, dos::kOpenReadWrite, handle_) != dos::kOk &&
-        dos::create_file(EXPANSION_LOCK_FILE_NAME, 0, handle_) != dos::kOk) {
-      handle_ = -1;
-      return;
-    }
-    held_elsewhere_ = dos::lock_region(handle_, 0, 1) == dos::kLockViolation;
-  }
-  ~ExpansionLock() { release(); }
-  ExpansionLock(const ExpansionLock&) = delete;
-  ExpansionLock& operator=(const ExpansionLock&) = delete;
-
-  bool held_elsewhere() const { return held_elsewhere_; }
-
- private:
-  void release() {
-    if (handle_ >= 0) dos::close_file(handle_);
-    handle_ = -1;
-  }
-  dos::Handle handle_ = -1;
-  bool held_elsewhere_ = false;
-};
-
-// The lock's file goes once the database is there: a start that locks it
-// afterwards finds FSEARCH.DAT and unpacks nothing. While FSEARCH.DAT is
-// missing it stays: deleted then, a start that had opened it and locked it
-// afterwards would unpack beside a start that made it anew.
-void remove_expansion_lock_file() {
-  if (file_exists(EXPANSION_LOCK_FILE_NAME) == 0 || file_exists(SEARCH_DATA_FILE_NAME) == 0) return;
-  if (ExpansionLock().held_elsewhere()) return;
-  crt::unlink(EXPANSION_LOCK_FILE_NAME);
-}
-
 [[noreturn]] void leave_with_message(int index) {
   librarian_message(index, MESSAGE_WAIT);
   librarian_exit();
@@ -147,7 +102,7 @@ void open_librarian_database() {
     case isam::kDiskFull: leave_with_message(data_there ? MESSAGE_NOT_UP_TO_DATE : MESSAGE_DISK_FULL);
     default: break;
   }
-  remove_expansion_lock_file();
+  remove_unpack_lock_file("");
 }
 
 // A merge file of the command line, with the message window of message 7
@@ -175,36 +130,14 @@ bool expand_file(std::string_view label, std::string_view source, std::string_vi
   return result == 0;
 }
 
-// The index first and the data file last: FSEARCH.DAT stands only beside
-// a whole index, and while it is missing the next start unpacks again.
-bool put_expansion_in_place() {
-  // An index left by a database deleted since makes way (a rename does not
-  // replace a file).
-  crt::unlink(SEARCH_INDEX_FILE_NAME);
-  return crt::rename(EXPANDING_INDEX_FILE_NAME, SEARCH_INDEX_FILE_NAME) == 0 &&
-         crt::rename(EXPANDING_DATA_FILE_NAME, SEARCH_DATA_FILE_NAME) == 0;
-}
-
 }  // namespace
 
 Expansion expand_shipped_database() {
   if (!expansion_wanted()) return Expansion::NOT_NEEDED;
-  ExpansionLock lock;
-  if (lock.held_elsewhere()) return Expansion::IN_USE;
-  // Another start may have put the database in place meanwhile.
-  if (!expansion_wanted()) return Expansion::NOT_NEEDED;
-  // Both files are unpacked under names of their own and put in place only
-  // when whole, so a run killed halfway leaves no database that later
-  // starts would take for a whole one.
-  LzhufFailure failure = LzhufFailure::NONE;
-  if (expand_file("Decompressing DataBase Data:", SHIPPED_DATA_FILE_NAME, EXPANDING_DATA_FILE_NAME, failure) &&
-      expand_file("Decompressing DataBase Index:", SHIPPED_INDEX_FILE_NAME, EXPANDING_INDEX_FILE_NAME, failure) &&
-      put_expansion_in_place()) {
-    return Expansion::EXPANDED;
-  }
-  crt::unlink(EXPANDING_DATA_FILE_NAME);
-  crt::unlink(EXPANDING_INDEX_FILE_NAME);
-  return failure == LzhufFailure::NO_ROOM ? Expansion::DISK_FULL : Expansion::FAILED;
+  return unpack_search_database("", false, [](int file, const std::string& target, LzhufFailure& failure) {
+    return file == 0 ? expand_file("Decompressing DataBase Data:", SHIPPED_DATA_FILE_NAME, target, failure)
+                     : expand_file("Decompressing DataBase Index:", SHIPPED_INDEX_FILE_NAME, target, failure);
+  });
 }
 
 void parse_librarian_args(int argc, char** argv, std::string& merge_name) {

@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kv {
+#include "common/search_db_unpack.h"
 
-// The files of the current directory the start-up looks at.
-constexpr std::string_view SEARCH_DATA_FILE_NAME = "FSEARCH.DAT";
-constexpr std::string_view SEARCH_INDEX_FILE_NAME = "FSEARCH.IDX";
-constexpr std::string_view SHIPPED_DATA_FILE_NAME = "FSEARCH0.KV5";
-constexpr std::string_view SHIPPED_INDEX_FILE_NAME = "FSEARCH1.KV5";
+namespace kv {
 
 // Runs APPSCOUT; the exit code (0).
 int librarian_main(int argc, char** argv);
@@ -26,15 +22,6 @@ void parse_librarian_args(int argc, char** argv, std::string& merge_name);
 
 // The title screen; Esc there ends the program, any other key returns.
 void show_librarian_title();
-
-// What the expansion of the shipped database did.
-enum class Expansion {
-  NOT_NEEDED,
-  EXPANDED,
-  FAILED,     // a packed file would not expand; nothing was put in place
-  DISK_FULL,  // no room for the expanded files; nothing was put in place
-  IN_USE,     // another start is expanding them
-};
 
 // While FSEARCH.DAT is missing and both packed files are there: expands
 // them into FSEARCH.DAT and FSEARCH.IDX with the progress on row 19, all

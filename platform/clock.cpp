@@ -68,6 +68,10 @@ class RealClock : public Clock {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   bool is_real() const override { return true; }
+  uint64_t elapsed_us() override {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+  }
 };
 
 }  // namespace

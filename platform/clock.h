@@ -29,6 +29,9 @@ class Clock {
   virtual void sleep_ms(int ms) = 0;
   // True for the real clock: the host may block in the terminal for input.
   virtual bool is_real() const = 0;
+  // The monotonic microseconds of `now`, cheap to read and moving no fake
+  // clock on: for the layer's own timing between services.
+  virtual uint64_t elapsed_us() = 0;
 };
 
 // The host's local time.
@@ -44,6 +47,7 @@ class FakeClock : public Clock {
   ClockReading now() override;
   void sleep_ms(int ms) override { advance_us(static_cast<int64_t>(ms) * 1000); }
   bool is_real() const override { return false; }
+  uint64_t elapsed_us() override { return monotonic_us_; }
 
   void set(int year, int month, int day, int hour, int minute, int second, int hundredths = 0);
   void advance_us(int64_t us);

@@ -228,6 +228,22 @@ int create_files(FileDefinition& definition) {
   return install(definition, std::move(store));
 }
 
+bool files_in_use(const std::string& file_name) {
+  auto data = dos::host_path(file_name + ".DAT");
+  return data && (open_number(*data) >= 0 || Store::held_elsewhere(*data));
+}
+
+int remove_files(const std::string& file_name) {
+  auto data = dos::host_path(file_name + ".DAT");
+  auto index = dos::host_path(file_name + ".IDX");
+  if (!data || !index) return fail(kHostError);
+  if (int number = open_number(*data); number >= 0) {
+    handler().stores[number]->close();
+    drop_store(number);
+  }
+  return fail(Store::remove(*data, *index));
+}
+
 int close_files(FileDefinition& definition) {
   Store* store = data_store(definition.data_file_number);
   if (store == nullptr) return error_code();

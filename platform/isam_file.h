@@ -109,6 +109,14 @@ int open_files(FileDefinition& definition);
 int rebuild_files(FileDefinition& definition);
 // Both files anew and empty (files of that name are replaced), left open.
 int create_files(FileDefinition& definition);
+// Whether the files of `file_name` (a DOS path without extension, as in a
+// definition) are open, in this program or another.
+bool files_in_use(const std::string& file_name);
+// Deletes the data file and the index file of `file_name` with the host
+// files the handler keeps beside them, which DOS does not show, so that
+// files put in their place by other means (a copy, a rename) start clean.
+// 0, or kFilesInUse (files this program has open are closed first).
+int remove_files(const std::string& file_name);
 // Commits what is pending and closes the files.
 int close_files(FileDefinition& definition);
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <string_view>
 
 namespace isam {
 
@@ -33,8 +36,22 @@ constexpr size_t kHeader = 8;    // length, sequence
 constexpr size_t kTrailer = 4;   // checksum
 constexpr size_t kOpHeader = 6;  // kind, index, position
 constexpr uint32_t kLongestUnit = 16u << 20;
+constexpr std::string_view kLogMagic = "KVRL";
+constexpr size_t kLogHeader = 12;  // magic, identity
+
+uint64_t header_identity(std::span<const uint8_t> header) {
+  if (header.size() < kLogHeader || !std::equal(kLogMagic.begin(), kLogMagic.end(), header.begin())) return 0;
+  return get32(header, 4) | static_cast<uint64_t>(get32(header, 8)) << 32;
+}
 
 }  // namespace
+
+std::vector<uint8_t> encode_log_header(uint64_t identity) {
+  std::vector<uint8_t> out(kLogMagic.begin(), kLogMagic.end());
+  put32(out, static_cast<uint32_t>(identity));
+  put32(out, static_cast<uint32_t>(identity >> 32));
+  return out;
+}
 
 std::vector<uint8_t> encode_unit(const LoggedUnit& unit) {
   std::vector<uint8_t> out(4, 0);
@@ -96,6 +113,11 @@ int UnitLog::open(const std::string& path) {
   struct stat st{};
   if (fstat(fd_, &st) != 0) return errno;
   size_ = static_cast<uint64_t>(st.st_size);
+  std::array<uint8_t, kLogHeader> header{};
+  written_for_ = 0;
+  if (pread(fd_, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())) {
+    written_for_ = header_identity(header);
+  }
   return 0;
 }
 
@@ -106,9 +128,12 @@ void UnitLog::close() {
 
 int UnitLog::append(const LoggedUnit& unit) {
   if (fd_ < 0) return EBADF;
-  const std::vector<uint8_t> bytes = encode_unit(unit);
+  std::vector<uint8_t> bytes = size_ == 0 ? encode_log_header(owner_) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> encoded = encode_unit(unit);
+  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   const ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
   if (n == static_cast<ssize_t>(bytes.size())) {
+    if (size_ == 0) written_for_ = owner_;
     size_ += bytes.size();
     return 0;
   }
@@ -126,7 +151,9 @@ std::vector<LoggedUnit> UnitLog::read_all() const {
   const ssize_t n = pread(fd_, bytes.data(), bytes.size(), 0);
   if (n <= 0) return units;
   bytes.resize(static_cast<size_t>(n));
-  size_t offset = 0;
+  // A log without its header is none of the handler's.
+  if (header_identity(bytes) == 0) return units;
+  size_t offset = kLogHeader;
   LoggedUnit unit;
   while (decode_unit(bytes, offset, unit)) units.push_back(std::move(unit));
   return units;
@@ -136,6 +163,7 @@ int UnitLog::clear() {
   if (fd_ < 0) return EBADF;
   if (ftruncate(fd_, 0) != 0) return errno;
   size_ = 0;
+  written_for_ = 0;
   return 0;
 }
 

@@ -11,6 +11,13 @@
 // little-endian. An operation: its kind (byte), the index (byte), the
 // position (32 bits) and, for a write and a key, the length (16 bits) and
 // the bytes. A unit cut short or damaged ends the log.
+//
+// The log starts with a header: "KVRL" and the identity of the data file
+// its units were written for (64 bits), which the data file keeps in its
+// table `isam_identity`. A log outlives a data file deleted by DOS, so an
+// open applies only a log written for the data file it opens: units of
+// another file (one made anew since, or unpacked in its place) would
+// change records they were never meant for.
 
 #include <cstdint>
 #include <span>
@@ -58,10 +65,15 @@ class UnitLog {
   // Opens (or creates) the log; 0 or an errno value.
   int open(const std::string& path);
   void close();
-  // Appends a unit in one write; 0, or an errno value with the log as it
-  // was before.
+  // The identity of the data file the log's units were written for; 0 for
+  // an empty log or one without a whole header.
+  uint64_t written_for() const { return written_for_; }
+  // The identity the header of a log started from now on names.
+  void set_owner(uint64_t identity) { owner_ = identity; }
+  // Appends a unit in one write (with the header, when the log is empty);
+  // 0, or an errno value with the log as it was before.
   int append(const LoggedUnit& unit);
-  // The whole units from the start, in order.
+  // The whole units after the header, in order.
   std::vector<LoggedUnit> read_all() const;
   // Empties the log (the files hold its units); 0 or an errno value.
   int clear();
@@ -72,6 +84,11 @@ class UnitLog {
   int fd_ = -1;
   std::string path_;
   uint64_t size_ = 0;
+  uint64_t written_for_ = 0;
+  uint64_t owner_ = 0;
 };
+
+// The header of a log written for `identity`.
+std::vector<uint8_t> encode_log_header(uint64_t identity);
 
 }  // namespace isam

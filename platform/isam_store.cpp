@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace isam {
 
@@ -41,6 +42,21 @@ void remove_database_file(const std::string& path) {
 }
 
 constexpr int kCacheKibibytes = 16384;
+
+// Drawn anew for each data file made, so no two files, nor a file and one
+// made in its place later, share one; never 0.
+uint64_t new_identity() {
+  std::random_device source;
+  uint64_t identity = 0;
+  while (identity == 0) identity = static_cast<uint64_t>(source()) << 32 | source();
+  return identity;
+}
+
+std::string identity_sql(uint64_t identity) {
+  return "CREATE TABLE IF NOT EXISTS main.isam_identity(identity INTEGER NOT NULL);"
+         "DELETE FROM main.isam_identity;"
+         "INSERT INTO main.isam_identity VALUES(" + std::to_string(static_cast<int64_t>(identity)) + ");";
+}
 
 }  // namespace
 
@@ -109,15 +125,32 @@ static std::string index_schema(const FileDefinition& definition) {
   return sql;
 }
 
+bool Store::held_elsewhere(const std::string& data_path) {
+  if (access(data_path.c_str(), F_OK) != 0) return false;
+  sqlite3* db = nullptr;
+  bool held = false;
+  if (sqlite3_open_v2(data_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    // The lock the handler's open takes; a file that is no database of
+    // SQLite's has none.
+    held = run_sql(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT") == SQLITE_BUSY;
+  }
+  sqlite3_close_v2(db);
+  return held;
+}
+
+int Store::remove(const std::string& data_path, const std::string& index_path) {
+  if (held_elsewhere(data_path)) return kFilesInUse;
+  // The log and the journals too: left beside files made or put here
+  // later, they would be taken for theirs.
+  remove_database_file(data_path);
+  remove_database_file(index_path);
+  return kNoError;
+}
+
 int Store::create(const FileDefinition& definition, const std::string& data_path,
                   const std::string& index_path, int page_size, std::unique_ptr<Store>& out) {
   // Files another program has open are not replaced under it.
-  if (access(data_path.c_str(), F_OK) == 0) {
-    std::unique_ptr<Store> probe;
-    if (connect(data_path, probe) == kFilesInUse) return kFilesInUse;
-  }
-  remove_database_file(data_path);
-  remove_database_file(index_path);
+  if (int error = remove(data_path, index_path); error != kNoError) return error;
   // All or nothing: files left half made (a full disk) would read as a
   // damaged data file at every later open.
   const int error = make_files(definition, data_path, index_path, page_size, out);
@@ -138,13 +171,16 @@ int Store::make_files(const FileDefinition& definition, const std::string& data_
   std::string sql = "PRAGMA main.page_size=" + std::to_string(page_size) +
                     "; PRAGMA idx.page_size=" + std::to_string(page_size) + ";";
   if (run_sql(s->db_, sql) != SQLITE_OK || set_journal(s->db_) != SQLITE_OK) return kHostError;
+  const uint64_t identity = new_identity();
   sql = "BEGIN;"
         "CREATE TABLE main.isam_data(record_length INTEGER NOT NULL);"
         "INSERT INTO main.isam_data VALUES(" + std::to_string(definition.record_length) + ");"
         "CREATE TABLE main.records(position INTEGER PRIMARY KEY, data BLOB NOT NULL);"
         "CREATE TABLE main.free_positions(position INTEGER PRIMARY KEY);" +
-        index_schema(definition) + generations_sql(1, 1, true) + "COMMIT;";
+        index_schema(definition) + identity_sql(identity) + generations_sql(1, 1, true) + "COMMIT;";
   if (int rc = run_sql(s->db_, sql); rc != SQLITE_OK) return host_error(rc);
+  s->identity_ = identity;
+  s->log_.set_owner(identity);
   s->generation_ = 1;
   s->record_length_ = definition.record_length;
   if (int error = s->prepare_data_statements(); error != kNoError) return error;
@@ -162,7 +198,32 @@ int Store::check_data_file(const FileDefinition& definition) {
   record_length_ = sqlite3_column_int(s.stmt, 0);
   if (record_length_ != definition.record_length) return kDefinitionMismatch;
   generation_ = read_generation(db_, "main", rc);
-  return rc == SQLITE_OK ? kNoError : kDataFileDamaged;
+  if (rc != SQLITE_OK) return kDataFileDamaged;
+  return read_identity();
+}
+
+int Store::read_identity() {
+  identity_ = 0;
+  Statement s;
+  // A data file made before files had an identity lacks the table.
+  if (prepare(db_, "SELECT identity FROM main.isam_identity", s) != SQLITE_OK) return kNoError;
+  const int rc = sqlite3_step(s.stmt);
+  if (rc == SQLITE_ROW) identity_ = static_cast<uint64_t>(sqlite3_column_int64(s.stmt, 0));
+  log_.set_owner(identity_);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? kNoError : host_error(rc);
+}
+
+// In a transaction of its own, committed before the log names it.
+int Store::give_identity() {
+  const uint64_t identity = new_identity();
+  if (int rc = run_sql(db_, "BEGIN;" + identity_sql(identity) + "COMMIT;"); rc != SQLITE_OK) {
+    const int error = host_error(rc);
+    run_sql(db_, "ROLLBACK");
+    return error;
+  }
+  identity_ = identity;
+  log_.set_owner(identity);
+  return kNoError;
 }
 
 int Store::check_index_file(const FileDefinition& definition) {
@@ -261,6 +322,11 @@ int Store::replay_log(bool data_only) {
   int32_t data = generation_;
   int32_t index = data_only ? data : read_generation(db_, "idx", rc);
   if (rc != SQLITE_OK) return kIndexDamaged;
+  // A log written for another data file (one deleted since, with this one
+  // made or put in its place) holds nothing of this one's.
+  if (log_.written_for() != identity_ || identity_ == 0) {
+    if (log_.clear() != 0) return kHostError;
+  }
   const std::vector<LoggedUnit> units = log_.read_all();
   if (!units.empty()) {
     if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);

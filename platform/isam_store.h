@@ -10,7 +10,9 @@
 // (position, bytes) and `free_positions`; the index file `isam_index` (one
 // row per index: its segment) and one table `key_N` per index of (key,
 // position) pairs in key order. Each file's user_version is the sequence
-// number of the last unit of work committed to it.
+// number of the last unit of work committed to it. The data file's
+// `isam_identity` holds a random number drawn when it was made, which its
+// log names (isam_log.h).
 //
 // Each unit is a savepoint inside a transaction of up to kUnitsPerBatch
 // units; when it ends it is appended to the log (isam_log.h), and once the
@@ -72,6 +74,14 @@ class Store {
   static int rebuild(const FileDefinition& definition, const std::string& data_path,
                      const std::string& index_path, int page_size);
 
+  // Whether another connection, in this program or another, has the data
+  // file open.
+  static bool held_elsewhere(const std::string& data_path);
+  // Deletes both files with the host files kept beside them (the log, the
+  // rollback journals), unless another connection has them open: 0 or
+  // kFilesInUse.
+  static int remove(const std::string& data_path, const std::string& index_path);
+
   // Commits what the files do not hold yet and closes them.
   int close();
 
@@ -105,6 +115,10 @@ class Store {
   int check_data_file(const FileDefinition& definition);
   int check_index_file(const FileDefinition& definition);
   int insert_all_keys(const FileDefinition& definition);
+  // The data file's identity, which its log names; a data file made before
+  // files had one gets it with its first unit of work.
+  int read_identity();
+  int give_identity();
   // The units of the log that a file does not hold yet go into it; with
   // `data_only`, into the data file alone.
   int replay_log(bool data_only);
@@ -122,6 +136,7 @@ class Store {
   int record_length_ = 0;
   // The sequence number of the last unit of work, in the files or the log.
   int32_t generation_ = 0;
+  uint64_t identity_ = 0;  // 0: the data file has none yet
   bool in_batch_ = false;  // a transaction of units is open
   bool in_unit_ = false;   // a unit's savepoint is open
   // A transaction that SQLite could not commit: the units since the last

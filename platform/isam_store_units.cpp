@@ -30,6 +30,9 @@ int Store::begin_unit() {
   }
   reset_cursors();
   if (!in_batch_) {
+    if (identity_ == 0) {
+      if (int error = give_identity(); error != kNoError) return error;
+    }
     if (int rc = run(begin_); rc != SQLITE_OK) return host_error(rc);
     in_batch_ = true;
   }

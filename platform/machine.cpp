@@ -60,6 +60,9 @@ Machine::Machine(MachineProfile p, std::unique_ptr<Clock> clock, const dos::Sett
       clock_(std::move(clock)),
       console_(std::make_unique<HostConsole>()) {
   init_memory();
+  // The program's work starts now: a screen it draws at once is shown at
+  // its first wait, as a whole.
+  shown_at_us_ = clock_->elapsed_us();
   dos_ = std::make_unique<dos::Kernel>(*this, settings);
   memory.set_tick_read_hook([this](uint32_t) {
     update_ticks();
@@ -73,6 +76,7 @@ Machine::~Machine() = default;
 void Machine::set_clock(std::unique_ptr<Clock> clock) {
   clock_ = std::move(clock);
   tick_day_ = kNoTickDay;  // a new clock is no passing of midnight
+  shown_at_us_ = clock_->elapsed_us();
   update_ticks();
 }
 
@@ -192,7 +196,10 @@ bool Machine::invoke(FarPtr address, uint8_t number, Registers& r) {
   return memory.read8(linear_address(address)) == kOpIret;
 }
 
-bool Machine::interrupt(uint8_t number, Registers& r) { return invoke(vector(number), number, r); }
+bool Machine::interrupt(uint8_t number, Registers& r) {
+  note_service();
+  return invoke(vector(number), number, r);
+}
 
 bool Machine::builtin_service(uint8_t number, Registers& r) {
   switch (number) {
@@ -270,10 +277,19 @@ bool Machine::multiplex(Registers& r) {
   return true;
 }
 
-bool Machine::wait_for_input(int timeout_ms) {
+void Machine::present_screen() {
   console_->present(*this);
+  shown_generation_ = display_generation();
+  shown_at_us_ = clock_->elapsed_us();
+}
+
+bool Machine::wait_for_input(int timeout_ms) {
+  present_screen();
   bool alive = console_->pump(*this, timeout_ms);
   update_ticks();
+  // The program works again from now: what it draws in answer to a key is
+  // shown at its next wait, unless that work goes on long.
+  shown_at_us_ = clock_->elapsed_us();
   return alive;
 }
 

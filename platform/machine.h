@@ -180,7 +180,22 @@ class Machine {
 
   // A DOS service of the kernel ran (files, folders, the environment): a
   // program that does such work between key checks is not idle.
-  void note_dos_work() { ++dos_work_; }
+  void note_dos_work() {
+    ++dos_work_;
+    note_service();
+  }
+
+  // A DOS or BIOS service is called. A program at work that waits for no
+  // key (an unpack with its percentage) has its screen shown as it goes:
+  // once kWorkPresentUs have passed since the screen was last shown, or
+  // the last wait for input ended, and the screen changed meanwhile. The
+  // console draws only what changed, so this costs little.
+  void note_service() {
+    if (display_generation() == shown_generation_) return;
+    if (clock_->elapsed_us() - shown_at_us_ < kWorkPresentUs) return;
+    present_screen();
+  }
+  static constexpr uint64_t kWorkPresentUs = 100000;
 
   // Changes whenever something the screen shows may have changed: writes
   // to video memory, to the BIOS data area's video fields and to the video
@@ -237,6 +252,8 @@ class Machine {
   uint32_t memory_top() const;
   void write_own_block();
   void speaker_changed();
+  // The console shows the screen, and the machine notes when.
+  void present_screen();
 
   uint64_t serial_;
   std::unique_ptr<Clock> clock_;
@@ -262,6 +279,10 @@ class Machine {
   uint64_t dos_work_ = 0;
   uint64_t dos_work_at_key_check_ = 0;
   uint64_t display_port_writes_ = 0;
+  // The display generation at the last present of the machine's, and the
+  // clock's microseconds then, or when the last wait for input ended.
+  uint64_t shown_generation_ = 0;
+  uint64_t shown_at_us_ = 0;
 };
 
 // The machine of this process. A default one is made on first use; tests

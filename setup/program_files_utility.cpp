@@ -6,7 +6,9 @@
 #include "common/frame_state.h"
 #include "common/lzhuf_expand.h"
 #include "common/program_paths.h"
+#include "common/search_db_unpack.h"
 #include "platform/crt.h"
+#include "platform/isam_file.h"
 #include "setup/config_save.h"
 #include "setup/system_files.h"
 #include "toolkit/key_codes.h"
@@ -156,42 +158,90 @@ void report_failed_expansion(const std::string& source, const std::string& targe
               0, nullptr);
 }
 
-int retrieve(std::span<const RetrieveEntry> entries) {
-  const char drive = distribution_drive();
-  if (drive == 0 || !first_disk_inserted(drive)) return 0;
-  uint32_t capacity = 0;
-  uint32_t free = 0;
-  drive_space(drive, capacity, free);
-  const DistributionSet set = distribution_set_for_capacity(capacity);
+// One restore from the distribution drive: the pop-up with a row per file,
+// the prompts for the disks, each file's percentage.
+class Retrieval {
+ public:
+  Retrieval(char drive, std::span<const RetrieveEntry> entries) : drive_(drive), entries_(entries) {
+    uint32_t capacity = 0;
+    uint32_t free = 0;
+    drive_space(drive, capacity, free);
+    set_ = distribution_set_for_capacity(capacity);
+    open_popup(static_cast<int>(entries.size()) + 2, RETRIEVE_COLUMNS, POPUP_CENTRED, RETRIEVE_TOP, 0, box_, 0);
+  }
+  ~Retrieval() { close_popup(box_, 1); }
+  Retrieval(const Retrieval&) = delete;
+  Retrieval& operator=(const Retrieval&) = delete;
 
-  PopupBox box;
-  open_popup(static_cast<int>(entries.size()) + 2, RETRIEVE_COLUMNS, POPUP_CENTRED, RETRIEVE_TOP, 0, box, 0);
-  const ColourScheme& c = config().colours;
-  int result = 0;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const RetrieveEntry& entry = entries[k];
+  // Expands entry k into `target` (its place in the program directory when
+  // empty); false when the user gave up or it failed (reported).
+  bool expand(size_t k, std::string target, LzhufFailure& failure) {
+    const RetrieveEntry& entry = entries_[k];
     const std::string name = trimmed(entry.target);
-    const std::string source = crt::format("%c:\\%s", drive, std::string(entry.source).c_str());
-    const std::string target = in_directory(program_path(PATH_PROGRAM_DIRECTORY), name);
-    const int row = box.top + static_cast<int>(k) + 2;
-    put_string(box.left + 4, row, c.greeting_text_colour, c.greeting_background_colour, "Retrieving: " + name);
-    bool present = true;
-    while (present && file_exists(source) == 0) {
+    const std::string source = crt::format("%c:\\%s", drive_, std::string(entry.source).c_str());
+    const std::string place = in_directory(program_path(PATH_PROGRAM_DIRECTORY), name);
+    if (target.empty()) target = place;
+    const ColourScheme& c = config().colours;
+    const int row = box_.top + static_cast<int>(k) + 2;
+    put_string(box_.left + 4, row, c.greeting_text_colour, c.greeting_background_colour, "Retrieving: " + name);
+    while (file_exists(source) == 0) {
       error_beep(1, 1);
       const std::string text = crt::format("Insert Disk Containing '%s',\nNormally Disk '%d' in Drive '%c'.",
-                                           name.c_str(), disk_number(entry, set), drive);
-      present = message_box(text, MB_OK_CANCEL, 1, 0, 0, nullptr) == 'O';
+                                           name.c_str(), disk_number(entry, set_), drive_);
+      if (message_box(text, MB_OK_CANCEL, 1, 0, 0, nullptr) != 'O') return false;
     }
-    if (!present) break;
-    const int column = box.right - PROGRESS_END_GAP - PROGRESS_WIDTH + 1;
-    if (lzhuf_expand(source, target, row, column, c.greeting_text_colour, c.greeting_background_colour) != 0) {
+    const int column = box_.right - PROGRESS_END_GAP - PROGRESS_WIDTH + 1;
+    if (lzhuf_expand(source, target, row, column, c.greeting_text_colour, c.greeting_background_colour, failure) != 0) {
       // The expansion leaves no incomplete file behind.
-      report_failed_expansion(source, target, name);
-      break;
+      report_failed_expansion(source, place, name);
+      return false;
     }
+    return true;
+  }
+
+ private:
+  char drive_;
+  std::span<const RetrieveEntry> entries_;
+  DistributionSet set_ = DistributionSet::Disks360K;
+  PopupBox box_;
+};
+
+void report_database_in_use() {
+  error_beep(1, 1);
+  message_box(SEARCH_DATABASE_IN_USE, MB_OK, 1, 0, 0, nullptr);
+}
+
+std::string program_folder() { return program_path(PATH_PROGRAM_DIRECTORY) + "\\"; }
+
+// The database's two files come first in its list: they are put in place
+// together or not at all, through the routine of APPSCOUT's first start.
+int retrieve(std::span<const RetrieveEntry> entries, bool database) {
+  // Refused before any disk is asked for.
+  if (database && search_database_in_use(program_folder())) {
+    report_database_in_use();
+    return 0;
+  }
+  const char drive = distribution_drive();
+  if (drive == 0 || !first_disk_inserted(drive)) return 0;
+  Retrieval retrieval(drive, entries);
+  size_t k = 0;
+  int result = 0;
+  if (database) {
+    const Expansion expansion = unpack_search_database(
+        program_folder(), true, [&retrieval](int file, const std::string& target, LzhufFailure& failure) {
+          return retrieval.expand(static_cast<size_t>(file), target, failure);
+        });
+    if (expansion == Expansion::IN_USE) report_database_in_use();
+    if (expansion != Expansion::EXPANDED) return 0;
+    remove_unpack_lock_file(program_folder());
+    k = 2;
     result = 1;
   }
-  close_popup(box, 1);
+  for (; k < entries.size(); ++k) {
+    LzhufFailure failure = LzhufFailure::NONE;
+    if (!retrieval.expand(k, "", failure)) break;
+    result = 1;
+  }
   return result;
 }
 
@@ -209,15 +259,22 @@ int manage_program_files(int task) {
   draw_lower_frame(0, 0, 0, 0);
   switch (task) {
     case TASK_DELETE_SEARCH_DATABASE:
+      if (search_database_in_use(program_folder())) {
+        report_database_in_use();
+        return 0;
+      }
       if (!deletion_confirmed(CONFIRM_DELETE_SEARCH)) return 0;
       delete_files(program_path(PATH_PROGRAM_DIRECTORY), SEARCH_DATABASE_FILES);
+      // The handler's hidden files too, which a database restored later
+      // would take for its own.
+      isam::remove_files(program_folder() + std::string(SEARCH_DATABASE_NAME));
       return 1;
     case TASK_RETRIEVE_SEARCH_DATABASE:
-      return retrieve(SEARCH_DATABASE_RETRIEVE);
+      return retrieve(SEARCH_DATABASE_RETRIEVE, true);
     case TASK_DELETE_USAGE_TRACKING:
       return delete_usage_tracking();
     case TASK_RETRIEVE_USAGE_TRACKING:
-      return retrieve(USAGE_TRACKING_RETRIEVE);
+      return retrieve(USAGE_TRACKING_RETRIEVE, false);
     default:
       return 0;
   }

@@ -72,13 +72,18 @@ constexpr std::string_view DISTRIBUTION_DRIVE_QUESTION =
     "Please Insert Kelvara Distribution\nDisk #1 In A Floppy Drive And\nIndicate The Drive Letter That "
     "Contains\nThe Distribution Disk";
 
+constexpr std::string_view SEARCH_DATABASE_IN_USE =
+    "The Search Database Is In Use By\nAPPSCOUT. Try Again When It Ends.";
+
 // Deletes (tasks 0 and 2, after a confirmation) or restores (tasks 1 and
 // 3, from the drive the user names) the files of a part. Deleting the
 // usage tracking files may delete the usage logs of the data directory as
 // well (only files that carry the system's log header), and switches
 // usage tracking off in MENU.CNF. Returns 1 when files were deleted or at
 // least one was restored, else 0. A restore stops at the first file that
-// cannot be expanded, with a message; what was restored before stays.
+// cannot be expanded, with a message; what was restored before stays. The
+// search database's two files are restored together or not at all, and
+// neither it nor its deletion touches a database APPSCOUT has open.
 int manage_program_files(int task);
 
 }  // namespace kv

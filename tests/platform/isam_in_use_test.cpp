@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "isam_small_store.h"
+#include "support/isam_small_store.h"
 #include "platform/isam_file.h"
 #include "support/machine_fixture.h"
 #include "support/other_program.h"
@@ -58,9 +58,13 @@ TEST_F(IsamInUseTest, WhileAnotherProgramHasTheFilesOpenTheyAreRefusedAndItsChan
   EXPECT_EQ(isam::error_code(), isam::kFilesInUse);
   EXPECT_NE(isam::create_files(d), 0);
   EXPECT_EQ(isam::error_code(), isam::kFilesInUse) << "the files are not replaced under it";
+  EXPECT_TRUE(isam::files_in_use("STORE"));
+  EXPECT_EQ(isam::remove_files("store"), isam::kFilesInUse) << "nor deleted under it";
   EXPECT_TRUE(fs::exists(host("STORE.DAT")) && fs::exists(host("STORE.IDX")));
+  EXPECT_TRUE(fs::exists(host("STORE.DAT-redo")));
 
   EXPECT_EQ(other.finish(), 0) << "the first program goes on working";
+  EXPECT_FALSE(isam::files_in_use("STORE"));
   ASSERT_EQ(isam::open_files(d), 0) << isam::error_code();
   EXPECT_EQ(small_store_keys(), (std::vector<std::string>{"AAAA", "BBBB", "CCCC"}));
   EXPECT_EQ(isam::active_records(kvtest::kSmallStoreData), 3);

@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "isam_small_store.h"
+#include "support/isam_small_store.h"
 #include "platform/isam_file.h"
 #include "platform/isam_log.h"
 #include "support/machine_fixture.h"
@@ -182,6 +184,72 @@ TEST_F(IsamRecoveryTest, ARebuildTakesTheUnitsTheDataFileMisses) {
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
 }
 
+// DOS does not show the log, so deleting a database's files leaves it; a
+// database made or put in their place later must not get its units.
+TEST_F(IsamRecoveryTest, ALogLeftByADeletedDatabaseIsNotAppliedToTheOneInItsPlace) {
+  isam::FileDefinition d = small_store();
+  ASSERT_EQ(isam::create_files(d), 0);
+  ASSERT_EQ(isam::close_files(d), 0);
+  save("STORE.DAT", "SHIPPED.DAT");
+  save("STORE.IDX", "SHIPPED.IDX");
+  add_and_die({"AAAA", "CCCC"});
+  save("STORE.DAT-redo", "UNITS.LOG");
+
+  struct Case {
+    const char* what;
+    std::function<void()> put_in_place;
+  };
+  const std::vector<Case> cases = {
+      // One made anew, at the generation the log goes on from: only the
+      // identity tells them apart.
+      {"made anew", [&] {
+         ASSERT_EQ(isam::create_files(d), 0);
+         ASSERT_EQ(isam::close_files(d), 0);
+         save("UNITS.LOG", "STORE.DAT-redo");
+       }},
+      // A copy of the database the log was written for, as an unpack of the
+      // shipped files gives: only the removal of the stale files saves it.
+      {"a copy put in place after remove_files", [&] {
+         ASSERT_EQ(isam::remove_files("STORE"), 0);
+         EXPECT_FALSE(fs::exists(host("STORE.DAT-redo")));
+         save("SHIPPED.DAT", "STORE.DAT");
+         save("SHIPPED.IDX", "STORE.IDX");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user's DEL STORE.DAT and STORE.IDX; the log stays.
+    save("UNITS.LOG", "STORE.DAT-redo");
+    fs::remove(host("STORE.DAT"));
+    fs::remove(host("STORE.IDX"));
+    c.put_in_place();
+    ASSERT_EQ(isam::open_files(d), 0) << isam::error_code();
+    EXPECT_EQ(isam::active_records(kData), 0);
+    EXPECT_TRUE(keys_in_order().empty());
+    add("BBBB");
+    ASSERT_EQ(isam::close_files(d), 0);
+    ASSERT_EQ(isam::open_files(d), 0) << "its own units are kept";
+    EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"BBBB"}));
+    ASSERT_EQ(isam::close_files(d), 0);
+  }
+}
+
+// A data file made before files had an identity takes one with its first
+// change, before the log names it, so a killed program's units still come.
+TEST_F(IsamRecoveryTest, ADataFileWithoutAnIdentityGetsOneAndItsLogIsApplied) {
+  isam::FileDefinition d = small_store();
+  ASSERT_EQ(isam::create_files(d), 0);
+  add("BBBB");
+  ASSERT_EQ(isam::close_files(d), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(host("STORE.DAT").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE isam_identity", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  add_and_die({"AAAA"});
+  ASSERT_EQ(isam::open_files(d), 0) << isam::error_code();
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"AAAA", "BBBB"}));
+  ASSERT_EQ(isam::close_files(d), 0);
+}
 
 // A disk with no room for the units a killed program left: the open says
 // the disk is full rather than opening files that lack them, the log stays,

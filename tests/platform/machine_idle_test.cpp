@@ -106,6 +106,42 @@ struct DrawCase {
   bool draws;
 };
 
+// A program at work that waits for no key has what it drew shown every
+// tenth of a second or so of its work, at its next DOS or BIOS call; a
+// screen that did not change, and work that ends sooner, cost no present.
+TEST_F(MachineTest, AScreenDrawnDuringLongWorkIsShownWithoutAKeyWait) {
+  const struct {
+    const char* what;
+    bool draws;
+    int step_ms;  // of work before each of five file writes
+    int presents;
+  } cases[] = {
+      {"drawn, then 5 x 30 ms of file work", true, 30, 1},
+      {"drawn, then 5 x 15 ms of file work", true, 15, 0},
+      {"nothing drawn, 5 x 30 ms of file work", false, 30, 0},
+      {"drawn, then 5 x 110 ms of file work: shown once, then unchanged", true, 110, 1},
+  };
+  console->close_when_empty = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A key wait ends just before the work starts.
+    machine->push_key(0x1E61);
+    call(*machine, 0x2F, with_ax(kIdleCall));
+    (void)machine->pop_key();
+    const int before = console->presents();
+    if (c.draws) call(*machine, 0x10, with_ax(0x0E41));  // a character by teletype
+    dos::Handle h = -1;
+    ASSERT_EQ(dos::create_file("C:\\WORK.TMP", 0, h), dos::kOk);
+    for (int i = 0; i < 5; ++i) {
+      clock->advance_ms(c.step_ms);
+      uint32_t done = 0;
+      ASSERT_EQ(dos::write_file(h, "data", 4, done), dos::kOk);
+    }
+    dos::close_file(h);
+    EXPECT_EQ(console->presents() - before, c.presents);
+  }
+}
+
 TEST_F(MachineTest, TheDisplayGenerationMovesWithEverythingTheScreenShows) {
   const DrawCase cases[] = {
       {"a character in video memory", [](pc::Machine& m) { m.memory.write8(0xB8000, 'A'); }, true},

@@ -16,9 +16,12 @@
 #include "common/config_file.h"
 #include "common/data_file.h"
 #include "platform/dos.h"
+#include "platform/isam_file.h"
 #include "setup/program_files_utility.h"
 #include "setup/utilities_menu.h"
 #include "setup_screen_fixture.h"
+#include "support/isam_small_store.h"
+#include "support/other_program.h"
 #include "toolkit/key_codes.h"
 #include "tools/lzhuf_encoder.h"
 
@@ -310,13 +313,64 @@ TEST_F(UtilitiesTest, AFileThatCannotBeExpandedIsReportedAndTheRetrievalStops) {
   std::string damaged = packed("search index");
   damaged[3] = 0x7F;
   disk.write("FSEARCH1.KV5", damaged);
+  install_search();
   keys({key::ENTER, key::ENTER});
   watch_for_all({"Unable To Write To The File!", "FSEARCH.IDX"});
-  EXPECT_EQ(task(kv::TASK_RETRIEVE_SEARCH_DATABASE), 1);
+  EXPECT_EQ(task(kv::TASK_RETRIEVE_SEARCH_DATABASE), 0);
   EXPECT_EQ(seen.size(), 2u);
-  EXPECT_TRUE(exists("KV/FSEARCH.DAT"));
-  EXPECT_FALSE(exists("KV/FSEARCH.IDX")) << "nothing incomplete is left";
-  EXPECT_FALSE(exists("KV/APPSCOUT.EXE")) << "the retrieval stopped";
+  // The database's two files go together: a data file without its index
+  // would be taken for a whole database.
+  EXPECT_EQ(drive_c.read("KV/FSEARCH.DAT"), "KV/FSEARCH.DAT") << "the old database stays";
+  EXPECT_EQ(drive_c.read("KV/FSEARCH.IDX"), "KV/FSEARCH.IDX");
+  EXPECT_EQ(drive_c.read("KV/APPSCOUT.EXE"), "KV/APPSCOUT.EXE") << "the retrieval stopped";
+  for (const char* name : {"KV/FSEARCH0.$$$", "KV/FSEARCH1.$$$"}) EXPECT_FALSE(exists(name)) << name;
+}
+
+TEST_F(UtilitiesTest, ARestoredDatabaseReplacesTheOldOneWithTheHiddenFilesBesideIt) {
+  fill_disk();
+  install_search();
+  // What the ISAM handler leaves beside a database a killed program had open.
+  drive_c.write("KV/FSEARCH.DAT-redo", "units of the old database");
+  drive_c.write("KV/FSEARCH.DAT-journal", "pages of the old database");
+  keys({key::ENTER});
+  EXPECT_EQ(task(kv::TASK_RETRIEVE_SEARCH_DATABASE), 1);
+  EXPECT_EQ(drive_c.read("KV/FSEARCH.DAT"), "search data");
+  EXPECT_EQ(drive_c.read("KV/FSEARCH.IDX"), "search index");
+  EXPECT_EQ(drive_c.read("KV/APPSCOUT.EXE"), "librarian program");
+  for (const char* name : {"KV/FSEARCH.DAT-redo", "KV/FSEARCH.DAT-journal", "KV/FSEARCH0.$$$", "KV/FSEARCH1.$$$",
+                           "KV/FSEARCH.LCK"}) {
+    EXPECT_FALSE(exists(name)) << name;
+  }
+}
+
+TEST_F(UtilitiesTest, ADatabaseAProgramHasOpenIsNeitherRestoredNorDeleted) {
+  fill_disk();
+  install_search();
+  isam::FileDefinition d = kvtest::small_store();
+  d.file_name = "C:\\KV\\FSEARCH";
+  isam::reset_handler();
+  ASSERT_EQ(isam::initialise(12, 12, 4), 0);
+  ASSERT_EQ(isam::create_files(d), 0);
+  ASSERT_EQ(kvtest::add_to_small_store("AAAA"), 0);
+  ASSERT_EQ(isam::close_files(d), 0);
+  const std::string data = drive_c.read("KV/FSEARCH.DAT");
+  // APPSCOUT with the database open.
+  kvtest::OtherProgram appscout(
+      [&d] { return isam::open_files(d) == 0; }, [] { return 0; });
+  ASSERT_TRUE(appscout.ready());
+  for (int t : {kv::TASK_RETRIEVE_SEARCH_DATABASE, kv::TASK_DELETE_SEARCH_DATABASE}) {
+    SCOPED_TRACE(t);
+    keys({key::ENTER});
+    watch_for_all({"The Search Database Is In Use By", "Please Insert Kelvara Distribution",
+                   "Please confirm your desire to delete"});
+    EXPECT_EQ(task(t), 0);
+    EXPECT_EQ(seen, std::vector<std::string>{"The Search Database Is In Use By"}) << "refused before any question";
+    EXPECT_EQ(drive_c.read("KV/FSEARCH.DAT"), data);
+    EXPECT_TRUE(exists("KV/FSEARCH.IDX"));
+    EXPECT_TRUE(exists("KV/APPSCOUT.EXE"));
+  }
+  EXPECT_EQ(appscout.finish(), 0);
+  isam::reset_handler();
 }
 
 TEST_F(UtilitiesTest, TheMenusFlagsFollowTheFilesAfterEachTask) {
