@@ -201,7 +201,7 @@ void CommandInterpreter::execute_stages(std::vector<CommandStage>& stages, bool 
     if (words[i].built_in != BuiltIn::None) continue;
     found[i] = find_program(words[i].word);
     if (found[i].kind == ProgramKind::None) {
-      message(names_missing_drive(words[i].word) ? "Invalid drive specification" : "Bad command or file name");
+      message(names_missing_drive(words[i].word) ? kInvalidDriveMessage : "Bad command or file name");
       last_code_ = 1;
       return;
     }

@@ -26,6 +26,9 @@
 
 namespace pc {
 
+// What the interpreter says of a drive letter that names no drive.
+inline constexpr const char* kInvalidDriveMessage = "Invalid drive";
+
 class Machine;
 struct ProgramSession;
 

@@ -10,12 +10,6 @@
 
 namespace pc {
 
-namespace {
-
-constexpr const char* kInvalidDriveMessage = "Invalid drive specification";
-
-}  // namespace
-
 void CommandInterpreter::run_built_in(const CommandWord& command, CommandOutput& out) {
   last_code_ = 0;
   switch (command.built_in) {

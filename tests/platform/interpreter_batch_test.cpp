@@ -225,9 +225,9 @@ TEST_F(InterpreterTest, DriveChangesAndCdWorkOnEveryDrive) {
       {"CD C:\\", "", "D:\\DATA>"},
       {"c:", "", "C:\\>"},
       {"CD \\NOPE", "Invalid directory\n", "C:\\>"},
-      {"Q:", "Invalid drive specification\n", "C:\\>"},
-      {"CD Q:", "Invalid drive specification\n", "C:\\>"},
-      {"CD Q:\\KV", "Invalid drive specification\n", "C:\\>"},
+      {"Q:", "Invalid drive\n", "C:\\>"},
+      {"CD Q:", "Invalid drive\n", "C:\\>"},
+      {"CD Q:\\KV", "Invalid drive\n", "C:\\>"},
       {"A:", "Not ready reading drive A\n", "C:\\>"},
       {"D:", "", "D:\\DATA>"},
   };
@@ -373,8 +373,8 @@ TEST_F(InterpreterTest, MessagesForWhatCannotRun) {
       {"PROG < MISSING.TXT", "File not found\n"},
       {"SET NOEQUALS", "Syntax error\n"},
       {"README.TXT", "Bad command or file name\n"},
-      {"Q:PROG x", "Invalid drive specification\n"},
-      {"Q:\\KV\\PROG", "Invalid drive specification\n"},
+      {"Q:PROG x", "Invalid drive\n"},
+      {"Q:\\KV\\PROG", "Invalid drive\n"},
   };
   for (const Case& c : cases) {
     fake_console.output.clear();
