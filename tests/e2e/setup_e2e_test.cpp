@@ -21,18 +21,8 @@ namespace {
 using kvtest::shell_quoted;
 using kvtest::TmuxSession;
 
-bool shows(const TmuxSession& pane, const std::string& text) {
-  return pane.capture().find(text) != std::string::npos;
-}
-
-std::string last_line(const TmuxSession& pane) {
-  std::istringstream lines(pane.capture());
-  std::string line, last;
-  while (std::getline(lines, line)) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
+using kvtest::last_line;
+using kvtest::shows;
 
 TEST(SetupEndToEnd, AnOptionMadeASubMenuInKvsetupShowsInTheShell) {
   if (kvtest::tmux_missing()) GTEST_SKIP() << "tmux is not installed";

@@ -164,4 +164,12 @@ class TmuxSession {
   std::string socket_;
 };
 
+// Whether the pane shows `text` now.
+inline bool shows(const TmuxSession& pane, const std::string& text) {
+  return pane.capture().find(text) != std::string::npos;
+}
+
+// The pane's last line that is not empty.
+inline std::string last_line(const TmuxSession& pane) { return last_line_of(pane.capture()); }
+
 }  // namespace kvtest

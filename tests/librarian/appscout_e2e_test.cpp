@@ -20,16 +20,8 @@ namespace {
 using kvtest::shell_quoted;
 using kvtest::TmuxSession;
 
-bool shows(const TmuxSession& pane, const std::string& text) { return pane.capture().find(text) != std::string::npos; }
-
-std::string last_line(const TmuxSession& pane) {
-  std::istringstream lines(pane.capture());
-  std::string line, last;
-  while (std::getline(lines, line)) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
+using kvtest::last_line;
+using kvtest::shows;
 
 // The program column of the list's rows 3 to 22, as the pane shows them.
 std::vector<std::string> programs_shown(const TmuxSession& pane) {
