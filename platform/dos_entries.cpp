@@ -65,14 +65,25 @@ uint16_t delete_file(std::string_view path) {
   return kOk;
 }
 
-uint16_t rename_file(std::string_view from, std::string_view to) {
-  Kernel::State& k = kernel_state();
-  Resolved a, b;
+namespace {
+
+// Both names of a move resolved for writing: an existing file or
+// directory to move, on the same drive as its new name.
+uint16_t resolve_move(Kernel::State& k, std::string_view from, std::string_view to, Resolved& a, Resolved& b) {
   if (uint16_t error = resolve(k, from, Access::Write, false, a); error != kOk) return error;
   if (uint16_t error = resolve(k, to, Access::Write, false, b); error != kOk) return error;
   if (a.path.drive != b.path.drive) return kNotSameDevice;
   if (a.device != names::Device::None || a.root) return a.root ? kAccessDenied : kFileNotFound;
   if (!a.entry) return kFileNotFound;
+  return kOk;
+}
+
+}  // namespace
+
+uint16_t rename_file(std::string_view from, std::string_view to) {
+  Kernel::State& k = kernel_state();
+  Resolved a, b;
+  if (uint16_t error = resolve_move(k, from, to, a, b); error != kOk) return error;
   // DOS never renames over an existing name, and moves only files.
   if (b.device != names::Device::None || b.root || b.entry) return kAccessDenied;
   if (a.entry->kind == EntryKind::Directory && a.folder != b.folder) return kAccessDenied;
@@ -96,11 +107,7 @@ uint16_t rename_file(std::string_view from, std::string_view to) {
 uint16_t replace_file(std::string_view from, std::string_view to) {
   Kernel::State& k = kernel_state();
   Resolved a, b;
-  if (uint16_t error = resolve(k, from, Access::Write, false, a); error != kOk) return error;
-  if (uint16_t error = resolve(k, to, Access::Write, false, b); error != kOk) return error;
-  if (a.path.drive != b.path.drive) return kNotSameDevice;
-  if (a.device != names::Device::None || a.root) return a.root ? kAccessDenied : kFileNotFound;
-  if (!a.entry) return kFileNotFound;
+  if (uint16_t error = resolve_move(k, from, to, a, b); error != kOk) return error;
   if (b.device != names::Device::None || b.root) return kAccessDenied;
   if (a.entry->kind == EntryKind::Directory) return kAccessDenied;
   if (b.entry && b.entry->kind == EntryKind::Directory) return kAccessDenied;
